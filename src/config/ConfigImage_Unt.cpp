@@ -160,17 +160,6 @@ TNumberKind ParseTenths(const QString &text, qint64 &tenths)
     return TNumberKind::Number;
 }
 
-int HexDigitValue(QChar character)
-{
-    const char16_t code = character.unicode();
-    if (code >= u'0' && code <= u'9')
-        return code - u'0';
-    if (code >= u'A' && code <= u'F')
-        return code - u'A' + 10;
-    if (code >= u'a' && code <= u'f')
-        return code - u'a' + 10;
-    return -1;
-}
 
 int IndexOfContaining(const QString &text, const QStringList &list)
 {
