@@ -13,7 +13,10 @@
 // its bytes and the pauses the device needs, with the program's own time a
 // request: from the last byte of a reply on the line to the first byte of
 // the next request, measured at the simulator (median, 99th percentile,
-// slowest). Last, the CPU time the connected main window uses in 10 s of
+// slowest). The session path's read runs again over a loopback network
+// serial server, raw TCP and RFC 2217. The simulator runs on a thread of its own, as an independent
+// peer: the program's event loop neither delays its bytes nor its time
+// stamps. Last, the CPU time the connected main window uses in 10 s of
 // idling.
 
 #include "BenchTools.h"
@@ -27,6 +30,7 @@
 #include "history/HistoryGridModel_Unt.h"
 #include "history/SoftInterfaceHistory_Unt.h"
 #include "link/BasicProtocol_Unt.h"
+#include "link/FrameLog_Unt.h"
 #include "session/ConfigReadJob_Unt.h"
 #include "session/DeviceConnection_Unt.h"
 #include "session/DeviceSession_Unt.h"
@@ -36,9 +40,13 @@
 #include "session/VerifiedWriteJob_Unt.h"
 #include "sim/DeviceSimulator_Unt.h"
 #include "sim/PtyBridge_Unt.h"
+#include "sim/SimTcpServer_Unt.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QFile>
@@ -195,10 +203,35 @@ void ReportRead(const QString &what, int records, double wallMs, const TLineCoun
           << Qt::endl;
 }
 
+// Median, 99th percentile, slowest and mean of a set of durations, counting
+// only the first firstSamples of them (-1: all).
+void PrintSpread(const QString &what, std::vector<qint64> samplesNs, int firstSamples, const QString &unit)
+{
+    if (firstSamples >= 0 && int(samplesNs.size()) > firstSamples)
+        samplesNs.resize(std::size_t(firstSamples));
+    if (samplesNs.empty())
+        return;
+    qint64 total = 0;
+    for (qint64 ns : samplesNs)
+        total += ns;
+    std::sort(samplesNs.begin(), samplesNs.end());
+    const std::size_t p99 = std::min(samplesNs.size() - 1, (samplesNs.size() * 99 + 99) / 100 - 1);
+    Out() << QStringLiteral("    %1: median %2 ms, p99 %3 ms, max %4 ms, mean %5 ms (%6 %7)")
+                 .arg(what)
+                 .arg(double(samplesNs[samplesNs.size() / 2]) / 1e6, 0, 'f', 3)
+                 .arg(double(samplesNs[p99]) / 1e6, 0, 'f', 3)
+                 .arg(double(samplesNs.back()) / 1e6, 0, 'f', 3)
+                 .arg(double(total) / double(samplesNs.size()) / 1e6, 0, 'f', 3)
+                 .arg(samplesNs.size())
+                 .arg(unit)
+          << Qt::endl;
+}
+
 // The program's own turnaround: from the moment the simulator has put the
 // last byte of a reply on the line to the moment the next request reaches it.
 // Measured at the simulator, so neither the wire time nor the simulator's
-// pacing ticks are counted; the pseudo-terminal's transit both ways is.
+// pacing ticks are counted; the pseudo-terminal's transit both ways is, and
+// so is any moment the machine did not run the program.
 struct TTurnaround
 {
     QElapsedTimer clock;
@@ -218,43 +251,198 @@ struct TTurnaround
     // pause are that pause, not the program's time); -1 all.
     void Report(int firstSamples = -1) const
     {
-        std::vector<qint64> counted = samplesNs;
-        if (firstSamples >= 0 && int(counted.size()) > firstSamples)
-            counted.resize(std::size_t(firstSamples));
-        if (counted.empty())
-            return;
-        qint64 total = 0;
-        for (qint64 ns : counted)
-            total += ns;
-        std::sort(counted.begin(), counted.end());
-        const std::size_t p99 = std::min(counted.size() - 1, (counted.size() * 99 + 99) / 100 - 1);
-        Out() << QStringLiteral("    program's own time a request: median %1 ms, p99 %2 ms, max %3 ms, mean %4 ms (%5 requests)")
-                     .arg(double(counted[counted.size() / 2]) / 1e6, 0, 'f', 3)
-                     .arg(double(counted[p99]) / 1e6, 0, 'f', 3)
-                     .arg(double(counted.back()) / 1e6, 0, 'f', 3)
-                     .arg(double(total) / double(counted.size()) / 1e6, 0, 'f', 3)
-                     .arg(counted.size())
-              << Qt::endl;
+        PrintSpread(QStringLiteral("program's own time a request, at the simulator"), samplesNs, firstSamples,
+                    QStringLiteral("requests"));
+        if (stalls > 0)
+            Out() << QStringLiteral("    the simulator's own thread woke late %1 times in the middle of a reply, "
+                                    "by up to %2 ms: the machine paused it")
+                         .arg(stalls)
+                         .arg(double(longestStallNs) / 1e6, 0, 'f', 1)
+                  << Qt::endl;
+    }
+
+    // The simulator sends a reply in slices about a millisecond apart; a
+    // longer gap inside a reply is a pause of the machine, which holds the
+    // program in the same way and shows in its turnarounds.
+    static constexpr qint64 StallNs = 3000000;
+    qint64 lastSliceNs = -1;
+    int stalls = 0;
+    qint64 longestStallNs = 0;
+    void SliceSent()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastSliceNs >= 0 && now - lastSliceNs > StallNs) {
+            ++stalls;
+            longestStallNs = std::max(longestStallNs, now - lastSliceNs);
+        }
+        lastSliceNs = now;
+    }
+    void RequestStarted() { lastSliceNs = -1; }
+};
+
+// The program's processing of a reply, seen from inside it: from reading the
+// reply's last bytes to writing the next request (the protocol log's times).
+// Neither the pseudo-terminal nor the simulator is in it.
+struct TProgramTurn
+{
+    QElapsedTimer clock;
+    qint64 lastInNs = -1;
+    std::vector<qint64> samplesNs;
+
+    void Reset() { *this = {}; clock.start(); }
+    void Watch(QObject *context)
+    {
+        TFrameLog::instance().setEnabled(true);
+        QObject::connect(&TFrameLog::instance(), &TFrameLog::frameLogged, context, [this](const QByteArray &, int direction) {
+            const qint64 now = clock.nsecsElapsed();
+            if (direction == 1) {
+                lastInNs = now;
+                return;
+            }
+            if (lastInNs >= 0)
+                samplesNs.push_back(now - lastInNs);
+            lastInNs = -1;
+        });
+    }
+    void Report(int firstSamples = -1) const
+    {
+        PrintSpread(QStringLiteral("its processing, reply read to request written"), samplesNs, firstSamples,
+                    QStringLiteral("requests"));
     }
 };
 
-// The simulator at 115200 baud both ways, its bytes and requests counted
-// into line and its turnarounds into turnaround.
-void WatchLine(TDeviceSimulator &device, QObject *context, TLineCount &line, TTurnaround &turnaround)
+// How the program reaches the simulated logger.
+enum class TPeerLine { Pty, RawTcp, Rfc2217 };
+
+QString PeerLineName(TPeerLine line)
 {
-    device.setBaudRate(115200);
-    device.setPacesHostBytes(true);
-    QObject::connect(&device, &TDeviceSimulator::bytesFromHost, context, [&line, &turnaround](const QByteArray &bytes) {
-        line.toDevice += bytes.size();
-        turnaround.RequestArrived();
-    });
-    QObject::connect(&device, &TDeviceSimulator::requestReceived, context,
-                     [&line](const QByteArray &) { ++line.requests; });
-    QObject::connect(&device, &TDeviceSimulator::BytesToHost, context, [&line, &turnaround](const QByteArray &bytes) {
-        line.toHost += bytes.size();
-        turnaround.ReplyEnded();
-    });
+    switch (line) {
+    case TPeerLine::Pty: return QStringLiteral("pseudo-terminal");
+    case TPeerLine::RawTcp: return QStringLiteral("tcp:// (loopback)");
+    case TPeerLine::Rfc2217: return QStringLiteral("rfc2217:// (loopback)");
+    }
+    return QString();
 }
+
+// The simulated logger at 115200 baud both ways on a pseudo-terminal or
+// behind a loopback network serial server, on a thread of its own, its bytes
+// and requests counted at the moment they happen there (a network server's
+// Telnet bytes are not line bytes and are not counted).
+class TSimPeer
+{
+public:
+    explicit TSimPeer(int records, TPeerLine line = TPeerLine::Pty) : m_lineKind(line)
+    {
+        m_device.setHistoryRecordCount(records);
+        m_device.setBaudRate(115200);
+        m_device.setPacesHostBytes(true);
+        QObject::connect(&m_device, &TDeviceSimulator::bytesFromHost, &m_device, [this](const QByteArray &bytes) {
+            const QMutexLocker lock(&m_mutex);
+            m_line.toDevice += bytes.size();
+            m_turnaround.RequestArrived();
+            m_turnaround.RequestStarted();
+        }, Qt::DirectConnection);
+        QObject::connect(&m_device, &TDeviceSimulator::requestReceived, &m_device, [this](const QByteArray &) {
+            const QMutexLocker lock(&m_mutex);
+            ++m_line.requests;
+        }, Qt::DirectConnection);
+        QObject::connect(&m_device, &TDeviceSimulator::BytesToHost, &m_device, [this](const QByteArray &bytes) {
+            const QMutexLocker lock(&m_mutex);
+            m_line.toHost += bytes.size();
+            m_turnaround.ReplyEnded();
+            m_turnaround.SliceSent();
+        }, Qt::DirectConnection);
+        m_thread.setObjectName(QStringLiteral("simulator"));
+        m_device.moveToThread(&m_thread);
+        m_thread.start();
+    }
+
+    ~TSimPeer()
+    {
+        // Back to this thread, closed, before the thread ends.
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(&m_device, [this, home] {
+            m_bridge.reset();
+            m_server.reset();
+            m_device.moveToThread(home);
+        }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // Opens the line on the simulator's thread: its notifiers and sockets
+    // belong there.
+    bool Open(QString *error)
+    {
+        bool opened = false;
+        QMetaObject::invokeMethod(&m_device, [this, &opened, error] {
+            if (m_lineKind == TPeerLine::Pty) {
+                m_bridge = std::make_unique<TPtyBridge>(&m_device);
+                opened = m_bridge->open();
+                if (!opened)
+                    *error = m_bridge->errorString();
+                else
+                    m_portName = m_bridge->slavePath();
+                return;
+            }
+            m_server = std::make_unique<TSimTcpServer>(&m_device, m_lineKind == TPeerLine::RawTcp
+                                                                      ? TSimTcpServer::TMode::RawTcp
+                                                                      : TSimTcpServer::TMode::Rfc2217);
+            opened = m_server->listen(0);
+            if (!opened)
+                *error = m_server->errorString();
+            else
+                m_portName = m_server->portName();
+        }, Qt::BlockingQueuedConnection);
+        return opened;
+    }
+    // The port name the program opens.
+    QString SlavePath() const { return m_portName; }
+    TPeerLine LineKind() const { return m_lineKind; }
+    int LatencyMs() const { return m_device.latencyMs(); }
+    QByteArray ConfigImage()
+    {
+        QByteArray image;
+        QMetaObject::invokeMethod(&m_device, [this, &image] { image = m_device.configImage(); },
+                                  Qt::BlockingQueuedConnection);
+        return image;
+    }
+    QByteArray HistoryRecord(int index)
+    {
+        QByteArray record;
+        QMetaObject::invokeMethod(&m_device, [this, &record, index] { record = m_device.historyRecord(index); },
+                                  Qt::BlockingQueuedConnection);
+        return record;
+    }
+
+    void Reset()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_line = {};
+        m_turnaround.Reset();
+    }
+    TLineCount Line()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_line;
+    }
+    TTurnaround Turnaround()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_turnaround;
+    }
+
+private:
+    TPeerLine m_lineKind;
+    TDeviceSimulator m_device{TDeviceSimulator::Model::K802};
+    std::unique_ptr<TPtyBridge> m_bridge;
+    std::unique_ptr<TSimTcpServer> m_server;
+    QString m_portName;
+    QThread m_thread;
+    QMutex m_mutex;
+    TLineCount m_line;
+    TTurnaround m_turnaround;
+};
 
 double ProcessCpuMs()
 {
@@ -272,26 +460,25 @@ double ProcessCpuMs()
 class TSimulatorBench : public QObject
 {
 public:
-    explicit TSimulatorBench(int records) : m_records(records), m_bridge(&m_device)
-    {
-        WatchLine(m_device, this, m_line, m_turnaround);
-        m_device.setHistoryRecordCount(records);
-    }
+    // Over a network line only the history read runs: the point there is
+    // the program's time a page against the pseudo-terminal's.
+    TSimulatorBench(int records, TPeerLine line) : m_records(records), m_peer(records, line) { m_turn.Watch(this); }
 
     // Starts the first step; finished() tells the end.
     void Start()
     {
-        if (!m_bridge.open()) {
-            End(Fail(QStringLiteral("no pseudo-terminal: ") + m_bridge.errorString()));
+        QString error;
+        if (!m_peer.Open(&error)) {
+            End(Fail(QStringLiteral("no %1: %2").arg(PeerLineName(m_peer.LineKind()), error)));
             return;
         }
-        Out() << "Session path (as the command-line tool), simulator over a pseudo-terminal: " << m_records
+        Out() << "Session path (as the command-line tool), simulator over a " << PeerLineName(m_peer.LineKind())
+              << ": " << m_records
               << " records (" << TSoftHistory::PageCount(m_records)
               << " pages of 9 + 265 bytes), K802, 115200 baud both ways, "
-              << "device latency " << m_device.latencyMs() << " ms" << Qt::endl;
-        QString error;
-        if (!m_session.open(m_bridge.slavePath(), &error)) {
-            End(Fail(QStringLiteral("opening %1: %2").arg(m_bridge.slavePath(), error)));
+              << "device latency " << m_peer.LatencyMs() << " ms" << Qt::endl;
+        if (!m_session.open(m_peer.SlavePath(), &error)) {
+            End(Fail(QStringLiteral("opening %1: %2").arg(m_peer.SlavePath(), error)));
             return;
         }
         auto *login = new TLoginJob(&m_session, QStringLiteral("5937"), this);
@@ -323,20 +510,28 @@ private:
         m_soft.SetValueColumns(m_grid, ModelK802, 1);
         m_soft.BeginRead(m_grid);
         auto *read = new THistoryReadJob(&m_session, TSoftHistory::PageCount(m_records), this);
-        auto stop = std::make_shared<bool>(false);
-        QObject::connect(read, &THistoryReadJob::pageRead, this, [this, stop](int, const QByteArray &frame) {
-            const TSoftHistory::TPageResult result = m_soft.ShowPage(m_grid, frame, m_records, ModelK802);
-            *stop = result.stopRead || m_soft.RecordCounter() >= m_records;
+        // As the tool's download: each page counted as it comes, into the
+        // grid once the next one has been asked for.
+        auto counted = std::make_shared<TSoftHistory::TPageResult>();
+        read->SetPageCheck([this, counted](int, const QByteArray &frame) {
+            *counted = m_soft.TakePage(frame, m_records);
         });
-        read->SetStopWhen([stop] { return *stop; });
+        read->SetStopWhen([this, counted] { return counted->stopRead || m_soft.RecordCounter() >= m_records; });
+        QObject::connect(read, &THistoryReadJob::pageRead, this, [this, counted](int, const QByteArray &frame) {
+            m_soft.FillPage(m_grid, frame, *counted, ModelK802);
+        });
         StartTiming();
         Run(read, QStringLiteral("history read"), [this] {
             const double wallMs = ElapsedMs();
             if (!CheckGrid())
                 return;
-            ReportRead(QStringLiteral("history read job"), m_records, wallMs, m_line);
-            m_turnaround.Report();
-            ReadConfiguration();
+            ReportRead(QStringLiteral("history read job"), m_records, wallMs, m_peer.Line());
+            m_peer.Turnaround().Report();
+            m_turn.Report();
+            if (m_peer.LineKind() == TPeerLine::Pty)
+                ReadConfiguration();
+            else
+                End(true);
         });
     }
 
@@ -348,7 +543,7 @@ private:
         }
         for (int row = 1; row <= m_records; row += m_records / 7 + 1) {
             const QStringList expected =
-                HistoryRecord::RowCells(m_device.historyRecord(row - 1), ModelK802, m_soft.Texts());
+                HistoryRecord::RowCells(m_peer.HistoryRecord(row - 1), ModelK802, m_soft.Texts());
             if (m_grid.RowFields(row) != expected) {
                 End(Fail(QStringLiteral("row %1 differs from the device's record").arg(row)));
                 return false;
@@ -363,16 +558,17 @@ private:
         StartTiming();
         Run(read, QStringLiteral("configuration read"), [this, read] {
             const double wallMs = ElapsedMs();
-            if (read->Image().left(TDeviceSimulator::ImageSize) != m_device.configImage()) {
+            if (read->Image().left(TDeviceSimulator::ImageSize) != m_peer.ConfigImage()) {
                 End(Fail(QStringLiteral("the configuration read differs from the device's image")));
                 return;
             }
             // The device needs its pause before each of the two current-values requests.
-            ReportAgainstLine(QStringLiteral("configuration read job (Read Setting)"), wallMs, m_line,
-                              m_device.latencyMs(), 2 * TConfigReadJob::ValuesPauseMs);
+            ReportAgainstLine(QStringLiteral("configuration read job (Read Setting)"), wallMs, m_peer.Line(),
+                              m_peer.LatencyMs(), 2 * TConfigReadJob::ValuesPauseMs);
             // Only the turns between the 15 pages count: the requests after
             // them follow the prescribed pauses.
-            m_turnaround.Report(ConfigPages::ReadPageCount - 1);
+            m_peer.Turnaround().Report(ConfigPages::ReadPageCount - 1);
+            m_turn.Report(ConfigPages::ReadPageCount - 1);
             m_deviceImage = read->Image().left(TDeviceSimulator::ImageSize);
             WritePlain();
         });
@@ -409,13 +605,14 @@ private:
 
     void ReportWrite(const QString &what)
     {
-        ReportAgainstLine(what, ElapsedMs(), m_line, m_device.latencyMs(), 0);
+        const double wallMs = ElapsedMs();
+        ReportAgainstLine(what, wallMs, m_peer.Line(), m_peer.LatencyMs(), 0);
     }
 
     void StartTiming()
     {
-        m_line = {};
-        m_turnaround.Reset();
+        m_peer.Reset();
+        m_turn.Reset();
         m_timer.start();
     }
     double ElapsedMs() const { return double(m_timer.nsecsElapsed()) / 1e6; }
@@ -431,13 +628,11 @@ private:
     }
 
     int m_records;
-    TDeviceSimulator m_device{TDeviceSimulator::Model::K802};
-    TPtyBridge m_bridge;
+    TSimPeer m_peer;
+    TProgramTurn m_turn;
     TDeviceSession m_session;
     THistoryGridModel m_grid;
     TSoftHistory m_soft;
-    TLineCount m_line;
-    TTurnaround m_turnaround;
     QElapsedTimer m_timer;
     QByteArray m_deviceImage;
     bool m_ended = false;
@@ -454,16 +649,13 @@ public:
     static constexpr int IdleMs = 10000;
     static constexpr int StartUpMs = 15000;
 
-    explicit TWindowBench(int records) : m_records(records), m_bridge(&m_device)
-    {
-        WatchLine(m_device, this, m_line, m_turnaround);
-        m_device.setHistoryRecordCount(records);
-    }
+    explicit TWindowBench(int records) : m_records(records), m_peer(records) { m_turn.Watch(this); }
 
     void Start()
     {
-        if (!m_bridge.open()) {
-            End(Fail(QStringLiteral("no pseudo-terminal: ") + m_bridge.errorString()));
+        QString error;
+        if (!m_peer.Open(&error)) {
+            End(Fail(QStringLiteral("no pseudo-terminal: ") + error));
             return;
         }
         Out() << "Window path (main window, history sheet, progress window, archive): " << m_records
@@ -473,12 +665,12 @@ public:
         m_window->show();
         // The login window's part: log in on the window's connection.
         TDeviceConnection *connection = m_window->Connection();
-        TLoginJob *login = connection->Login(m_bridge.slavePath(), QStringLiteral("5937"));
+        TLoginJob *login = connection->Login(m_peer.SlavePath(), QStringLiteral("5937"));
         login->setParent(connection);
         connect(login, &TDeviceJob::finished, login, &QObject::deleteLater);
         if (!login->start()) {
             delete login;
-            End(Fail(QStringLiteral("the login could not start on %1").arg(m_bridge.slavePath())));
+            End(Fail(QStringLiteral("the login could not start on %1").arg(m_peer.SlavePath())));
             return;
         }
         WhenFree();
@@ -497,7 +689,7 @@ private:
             return;
         }
         if (m_startUp.elapsed() > StartUpMs) {
-            End(Fail(QStringLiteral("the main window did not log in to %1").arg(m_bridge.slavePath())));
+            End(Fail(QStringLiteral("the main window did not log in to %1").arg(m_peer.SlavePath())));
             return;
         }
         QTimer::singleShot(50, this, [this] { WhenFree(); });
@@ -513,13 +705,14 @@ private:
                 End(Fail(QStringLiteral("the window's grid shows %1 of %2 records").arg(rows).arg(m_records)));
                 return;
             }
-            ReportRead(QStringLiteral("history read in the window"), m_records, wallMs, m_line);
-            m_turnaround.Report();
+            ReportRead(QStringLiteral("history read in the window"), m_records, wallMs, m_peer.Line());
+            m_peer.Turnaround().Report();
+            m_turn.Report();
             // The end of the read (message window, archive view) settles first.
             QTimer::singleShot(1000, this, [this] { Idle(); });
         }, Qt::SingleShotConnection);
-        m_line = {};
-        m_turnaround.Reset();
+        m_peer.Reset();
+        m_turn.Reset();
         m_timer.start();
         sheet->btn_ReadHistroyFullClick();
     }
@@ -551,11 +744,9 @@ private:
     }
 
     int m_records;
-    TDeviceSimulator m_device{TDeviceSimulator::Model::K802};
-    TPtyBridge m_bridge;
+    TSimPeer m_peer;
+    TProgramTurn m_turn;
     std::unique_ptr<TFormK900> m_window;
-    TLineCount m_line;
-    TTurnaround m_turnaround;
     QElapsedTimer m_timer;
     QElapsedTimer m_startUp;
     bool m_ended = false;
@@ -586,14 +777,24 @@ int main(int argc, char *argv[])
     }
 
     const bool gridOk = RunGridBench();
-    TSimulatorBench simulator(simRecords);
+    TSimulatorBench simulator(simRecords, TPeerLine::Pty);
     TWindowBench window(simRecords);
-    bool simulatorOk = false;
+    TSimulatorBench overTcp(simRecords, TPeerLine::RawTcp);
+    TSimulatorBench overRfc2217(simRecords, TPeerLine::Rfc2217);
+    bool allOk = gridOk;
     simulator.finished = [&](bool ok) {
-        simulatorOk = ok;
+        allOk = allOk && ok;
         QTimer::singleShot(0, &window, [&window] { window.Start(); });
     };
-    window.finished = [&](bool ok) { QCoreApplication::exit(gridOk && simulatorOk && ok ? 0 : 1); };
+    window.finished = [&](bool ok) {
+        allOk = allOk && ok;
+        QTimer::singleShot(0, &overTcp, [&overTcp] { overTcp.Start(); });
+    };
+    overTcp.finished = [&](bool ok) {
+        allOk = allOk && ok;
+        QTimer::singleShot(0, &overRfc2217, [&overRfc2217] { overRfc2217.Start(); });
+    };
+    overRfc2217.finished = [&](bool ok) { QCoreApplication::exit(allOk && ok ? 0 : 1); };
     QTimer::singleShot(0, &simulator, [&simulator] { simulator.Start(); });
     return app.exec();
 }

@@ -147,7 +147,16 @@ void TFormK900::FormCreate()
         SetStatusText(m_connection->PortName());
         m_deviceCard->SetPort(m_connection->PortName(), TFormDeviceCard::TLink::Opening);
     });
-    connect(m_connection, &TDeviceConnection::deviceAnswered, this, &TFormK900::UpdateLinkLabel);
+    // Every answer would redraw the label between a reply and the next
+    // request; it shows seconds, so a few redraws a second are plenty.
+    m_linkLabelTimer = new QTimer(this);
+    m_linkLabelTimer->setSingleShot(true);
+    m_linkLabelTimer->setInterval(LinkLabelDelayMs);
+    connect(m_linkLabelTimer, &QTimer::timeout, this, &TFormK900::UpdateLinkLabel);
+    connect(m_connection, &TDeviceConnection::deviceAnswered, m_linkLabelTimer, [this] {
+        if (!m_linkLabelTimer->isActive())
+            m_linkLabelTimer->start();
+    });
     m_runner = new TJobRunner(this, Session());
     m_audit = new TAuditRecorder(m_connection, TAuditRecorder::TFace::Window, QString(), this);
     connect(m_audit, &TAuditRecorder::notLogged, this, [this](const QString &text) {

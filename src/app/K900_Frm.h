@@ -17,6 +17,7 @@ class TAuditRecorder;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QTimer;
 class TComm;
 class TDeviceConnection;
 class TDeviceJob;
@@ -237,6 +238,8 @@ private:
     QWidget *m_frameBar = nullptr;
     QLabel *m_statusLabel = nullptr;
     QLabel *m_linkLabel = nullptr;
+    static constexpr int LinkLabelDelayMs = 250;
+    QTimer *m_linkLabelTimer = nullptr;
     QLabel *m_newsLabel = nullptr;
     // "Edited" while the panes differ from what was last read, loaded or written.
     QLabel *m_editedLabel = nullptr;

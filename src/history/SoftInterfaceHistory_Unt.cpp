@@ -262,10 +262,18 @@ void TSoftHistory::BeginReadAt(THistoryGridModel &grid, int firstNumber)
 TSoftHistory::TPageResult TSoftHistory::ShowPage(THistoryGridModel &grid, const QByteArray &frame,
                                                  int quantity, int modelIndex)
 {
+    const TPageResult result = TakePage(frame, quantity);
+    FillPage(grid, frame, result, modelIndex);
+    return result;
+}
+
+TSoftHistory::TPageResult TSoftHistory::TakePage(const QByteArray &frame, int quantity)
+{
     TPageResult result;
     if (!m_protocol.CheckFrame(frame))
         return result;
     result.frameValid = true;
+    result.firstRow = m_recordCounter;
 
     const TDataPack payload = m_protocol.GetData(frame);
     const int wholeRecords = qMin<int>(HistoryRecord::PerPage, payload.size() / HistoryRecord::Size);
@@ -284,10 +292,22 @@ TSoftHistory::TPageResult TSoftHistory::ShowPage(THistoryGridModel &grid, const 
             }
             break;
         }
-        FillRow(grid, m_recordCounter, m_numberOffset + m_recordCounter, record, modelIndex);
         ++result.rowsFilled;
     }
     return result;
+}
+
+void TSoftHistory::FillPage(THistoryGridModel &grid, const QByteArray &frame, const TPageResult &taken,
+                            int modelIndex) const
+{
+    if (!taken.frameValid || taken.rowsFilled == 0)
+        return;
+    const TDataPack payload = m_protocol.GetData(frame);
+    for (int slot = 0; slot < taken.rowsFilled; ++slot) {
+        const int row = taken.firstRow + slot + 1;
+        const QByteArrayView record(payload.constData() + slot * HistoryRecord::Size, HistoryRecord::Size);
+        FillRow(grid, row, m_numberOffset + row, record, modelIndex);
+    }
 }
 
 TSoftHistory::TRecordResult TSoftHistory::ShowRecord(THistoryGridModel &grid, const QByteArray &frame,

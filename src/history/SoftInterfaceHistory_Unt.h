@@ -64,7 +64,8 @@ THistoryGridRow GridRow(QByteArrayView record, int modelIndex, const THistoryTex
 
 // Reading and decoding the device's history log into the grid. Holds the
 // reading state of a multi-record read (record counter, empty-record count);
-// the window runs the page loop and calls ShowPage with each reply.
+// the window runs the page loop and calls ShowPage with each reply, or
+// TakePage at once and FillPage once the next page has been asked for.
 class TSoftHistory
 {
 public:
@@ -77,6 +78,7 @@ public:
         int recordsTaken = 0;      // record slots counted, empty ones included
         int rowsFilled = 0;        // records written into the grid
         bool stopRead = false;     // the second empty record of this read: end the read
+        int firstRow = 0;          // the record counter before the page: its rows follow it
     };
 
     enum class TRecordResult { Shown, Empty, InvalidFrame };
@@ -135,6 +137,12 @@ public:
     // decodes the whole records it holds.
     TPageResult ShowPage(THistoryGridModel &grid, const QByteArray &frame, int quantity,
                          int modelIndex);
+    // ShowPage in two steps: TakePage counts the page's records and says
+    // whether the read ends, with no grid work; FillPage then writes the
+    // records TakePage counted into their rows.
+    TPageResult TakePage(const QByteArray &frame, int quantity);
+    void FillPage(THistoryGridModel &grid, const QByteArray &frame, const TPageResult &taken,
+                  int modelIndex) const;
     // Decodes one record reply into row 1, with line in column 0. An empty
     // record, a short payload or an invalid frame changes nothing.
     TRecordResult ShowRecord(THistoryGridModel &grid, const QByteArray &frame, int line,

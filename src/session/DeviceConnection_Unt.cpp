@@ -13,7 +13,8 @@ TDeviceConnection::TDeviceConnection(QObject *parent) : QObject(parent), m_sessi
     // The link's state follows the device: silent after a request that got
     // no answer, logged in again once it answers (the model is known).
     connect(m_session, &TDeviceSession::answered, this, [this] {
-        m_lastAnswer = QDateTime::currentDateTime();
+        // A clock reading only: this runs between a reply and the next request.
+        m_lastAnswerMs = QDateTime::currentMSecsSinceEpoch();
         if (m_state == TState::NoAnswer && m_identity.modelIndex >= 0)
             SetState(TState::LoggedIn);
         emit deviceAnswered();

@@ -70,7 +70,10 @@ public:
     bool ViewMode() const { return m_state == TState::ViewMode; }
     // When the device last answered a request on this connection (invalid
     // before the first answer).
-    const QDateTime &LastAnswer() const { return m_lastAnswer; }
+    QDateTime LastAnswer() const
+    {
+        return m_lastAnswerMs > 0 ? QDateTime::fromMSecsSinceEpoch(m_lastAnswerMs) : QDateTime();
+    }
     // The verdict of the last login (Done, or why it failed).
     const TJobVerdict &LoginVerdict() const { return m_loginVerdict; }
 
@@ -128,7 +131,7 @@ private:
     QString m_portName;
     QString m_password;
     TJobVerdict m_loginVerdict;
-    QDateTime m_lastAnswer;
+    qint64 m_lastAnswerMs = 0;   // since the epoch; 0: no answer yet
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDeviceConnection::TNeeds)

@@ -91,10 +91,13 @@ THistoryReadJob *THistoryDownload::MakeJob(TDeviceSession *session, int pageCoun
     PrepareArchive();
     auto *job = new THistoryReadJob(session, pageCount);
     // The records say where the log ends; the quantity where the read does.
+    // Counting a page decides whether the read goes on; the grid and the
+    // archive take it once the next page has been asked for.
+    job->SetPageCheck([this](int page, const QByteArray &frame) { CountPage(page, frame); });
     job->SetStopWhen([this] { return m_endOfLog || m_soft.RecordCounter() >= m_quantity; });
     connect(job, &THistoryReadJob::readStarting, this, &THistoryDownload::Starting);
     connect(job, &THistoryReadJob::pageRead, this,
-            [this](int page, const QByteArray &frame) { TakePage(page, frame); });
+            [this](int, const QByteArray &frame) { ShowPage(frame); });
     connect(job, &TDeviceJob::finished, this, [this, job] { Ended(job); });
     // Records kept without the limits they were logged under would make a
     // report without pass or fail: the configuration is read first.
@@ -141,24 +144,31 @@ void THistoryDownload::Starting(int startPage, bool logRestarted)
     m_soft.BeginReadAt(m_grid, firstNumber);
 }
 
-void THistoryDownload::TakePage(int page, const QByteArray &frame)
+void THistoryDownload::CountPage(int page, const QByteArray &frame)
 {
-    const int taken = m_soft.RecordCounter();
-    const TSoftHistory::TPageResult result = m_soft.ShowPage(m_grid, frame, m_quantity, m_modelIndex);
-    if (!result.frameValid)
+    m_counted = m_soft.TakePage(frame, m_quantity);
+    if (!m_counted.frameValid)
         return;
     m_nextPage = page + 1;
-    m_rowsFilled += result.rowsFilled;
-    if (m_archiving && result.rowsFilled > 0) {
+    m_rowsFilled += m_counted.rowsFilled;
+    m_endOfLog = m_counted.stopRead;
+}
+
+void THistoryDownload::ShowPage(const QByteArray &frame)
+{
+    const TSoftHistory::TPageResult page = std::exchange(m_counted, TSoftHistory::TPageResult{});
+    if (!page.frameValid)
+        return;
+    m_soft.FillPage(m_grid, frame, page, m_modelIndex);
+    if (m_archiving && page.rowsFilled > 0) {
         const QByteArray payload = THistoryProtocol().GetData(frame);
-        for (int slot = 0; slot < result.rowsFilled; ++slot) {
-            m_pending.append(TArchivedRecord{m_soft.NumberOffset() + taken + slot + 1,
+        for (int slot = 0; slot < page.rowsFilled; ++slot) {
+            m_pending.append(TArchivedRecord{m_soft.NumberOffset() + page.firstRow + slot + 1,
                                              payload.mid(slot * HistoryRecord::Size, HistoryRecord::Size)});
         }
         if (m_pending.size() >= StoreBatch)
             Flush();
     }
-    m_endOfLog = result.stopRead;
 }
 
 void THistoryDownload::Ended(THistoryReadJob *job)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryArchive_Unt.h"
+#include "history/SoftInterfaceHistory_Unt.h"
 #include "session/HistoryReadJob_Unt.h"
 
 #include <QHash>
@@ -105,7 +106,10 @@ private:
     THistoryReadJob *MakeJob(TDeviceSession *session, int pageCount, TKind kind);
     void PrepareArchive();
     void Starting(int startPage, bool logRestarted);
-    void TakePage(int page, const QByteArray &frame);
+    // A page as it comes: its records counted, the end of the read known.
+    void CountPage(int page, const QByteArray &frame);
+    // The page counted last, into the grid and towards the archive.
+    void ShowPage(const QByteArray &frame);
     void Ended(THistoryReadJob *job);
     // Hands the records waiting to the writer (or counts them as not
     // archived when the archive is not in use).
@@ -127,6 +131,7 @@ private:
     int m_startPage = 0;
     int m_nextPage = 0;
     int m_rowsFilled = 0;
+    TSoftHistory::TPageResult m_counted;   // the page counted, not yet shown
     int m_continuedAfter = 0;
     bool m_canContinue = false;
     bool m_logRestarted = false;

@@ -126,13 +126,18 @@ void THistoryReadJob::ReadPage(int page, bool askedAgain)
         }
         m_previousPayload = payload;
         ++m_pagesRead;
+        if (m_pageCheck)
+            m_pageCheck(page, reply->reply());
+        const bool last = (m_stopWhen && m_stopWhen()) || page + 1 >= m_pageCount;
+        // The next page goes on the line before anything shows this one:
+        // the device answers while the grid and the progress are drawn.
+        if (!last)
+            ReadPage(page + 1, false);
         emit pageRead(page, reply->reply());
         if (!isRunning())
             return;
         SetProgress(page + 1, m_pageCount);
-        if ((m_stopWhen && m_stopWhen()) || page + 1 >= m_pageCount)
+        if (last)
             Finish(TOutcome::Done);
-        else
-            ReadPage(page + 1, false);
     });
 }

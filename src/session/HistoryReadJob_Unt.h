@@ -44,7 +44,13 @@ public:
     using TConfigReadMaker = std::function<TConfigReadJob *()>;
     void SetReadConfigurationFirst(TConfigReadMaker makeRead) { m_makeConfigRead = std::move(makeRead); }
 
-    // Asked after every page handed on; true ends the read as Done.
+    // Called with each page the moment it is in, before the stop condition
+    // is asked and the next page is asked for: the place to count what the
+    // page holds, quickly, with no display work. pageRead() follows once
+    // the next request is on its way.
+    using TPageCheck = std::function<void(int page, const QByteArray &frame)>;
+    void SetPageCheck(TPageCheck check) { m_pageCheck = std::move(check); }
+    // Asked after each page's check; true ends the read as Done.
     using TStopCondition = std::function<bool()>;
     void SetStopWhen(TStopCondition stop) { m_stopWhen = std::move(stop); }
     // Pages handed on.
@@ -79,6 +85,7 @@ private:
     bool m_logRestarted = false;
     int m_pagesRead = 0;
     int m_repeatedPages = 0;
+    TPageCheck m_pageCheck;
     TStopCondition m_stopWhen;
     QByteArray m_previousPayload;
     TConfigReadMaker m_makeConfigRead;

@@ -1,24 +1,22 @@
 #include "sim/SimLine_Unt.h"
 
-#include <QTimer>
+#include "sim/SimWake_Unt.h"
 
 namespace {
 
-constexpr int PacerIntervalMs = 5;
 constexpr qint64 NsPerMs = 1000000;
+// While a burst is on the line its bytes go out in slices of about this
+// long, as a serial driver hands them on; its last byte goes at its moment.
+constexpr qint64 SliceNs = NsPerMs;
 
 } // namespace
 
 TSimLine::TSimLine(QObject *parent)
-    : QObject(parent), m_pacer(new QTimer(this)), m_inboundPacer(new QTimer(this))
+    : QObject(parent), m_pacer(new TSimWake(this)), m_inboundPacer(new TSimWake(this))
 {
     m_clock.start();
-    m_pacer->setTimerType(Qt::PreciseTimer);
-    m_pacer->setInterval(PacerIntervalMs);
-    connect(m_pacer, &QTimer::timeout, this, &TSimLine::Pace);
-    m_inboundPacer->setTimerType(Qt::PreciseTimer);
-    m_inboundPacer->setSingleShot(true);
-    connect(m_inboundPacer, &QTimer::timeout, this, &TSimLine::TakeHostBytes);
+    connect(m_pacer, &TSimWake::due, this, &TSimLine::Pace);
+    connect(m_inboundPacer, &TSimWake::due, this, &TSimLine::TakeHostBytes);
 }
 
 TSimLine::~TSimLine() = default;
@@ -41,7 +39,7 @@ void TSimLine::FromHost(const QByteArray &bytes)
     // A write that comes while an earlier one is still on the line follows it.
     m_inboundFreeNs = qMax(now, m_inboundFreeNs) + qint64(bytes.size()) * byteNs;
     m_inbound.append(TInbound{bytes, m_inboundFreeNs});
-    if (!m_inboundPacer->isActive())
+    if (!m_inboundPacer->IsActive())
         TakeHostBytes();
 }
 
@@ -58,8 +56,7 @@ void TSimLine::TakeHostBytes()
     }
     if (m_inbound.isEmpty())
         return;
-    const qint64 waitNs = m_inbound.first().arrivedNs - now;
-    m_inboundPacer->start(int((waitNs + 999999) / 1000000));
+    m_inboundPacer->Start(m_inbound.first().arrivedNs - now);
 }
 
 void TSimLine::SendUnasked(const QByteArray &bytes)
@@ -138,8 +135,9 @@ void TSimLine::Send(QList<TSimBurst> bursts, bool isFrame)
 void TSimLine::Queue(const QList<TTimedBurst> &bursts)
 {
     m_bursts.append(bursts);
-    if (!m_pacer->isActive())
-        m_pacer->start();
+    // Never at once: the reply leaves after the request's handling ends.
+    if (!m_pacer->IsActive())
+        m_pacer->Start(0);
 }
 
 // Sends what the line has carried since the current burst started: byte k
@@ -174,6 +172,21 @@ void TSimLine::Pace()
         }
         break;
     }
-    if (m_bursts.isEmpty())
-        m_pacer->stop();
+    PaceAgain(m_clock.nsecsElapsed(), byteNs);
+}
+
+void TSimLine::PaceAgain(qint64 now, qint64 byteNs)
+{
+    if (m_bursts.isEmpty()) {
+        m_pacer->Stop();
+        return;
+    }
+    const TTimedBurst &burst = m_bursts.first();
+    if (m_burstStartNs < 0) {
+        m_pacer->Start(qMax(burst.earliestNs, m_lineFreeNs + burst.quietNs) - now);
+        return;
+    }
+    // The next slice, or the burst's last byte when that comes sooner.
+    const qint64 lastByteNs = m_burstStartNs + qint64(burst.bytes.size()) * byteNs;
+    m_pacer->Start(qMin(now + SliceNs, lastByteNs) - now);
 }

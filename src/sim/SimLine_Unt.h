@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QTimer;
+class TSimWake;
 
 // A run of bytes the simulated logger sends without a pause; quietMs is the
 // silence the line keeps before it, after the burst before it has ended.
@@ -98,6 +98,8 @@ private:
     void Queue(const QList<TTimedBurst> &bursts);
     void TakeHostBytes();
     void Pace();
+    // The next moment Pace has something to do, from now.
+    void PaceAgain(qint64 now, qint64 byteNs);
 
     quint32 m_baudRate = 115200;
     int m_latencyMs = 5;
@@ -117,7 +119,7 @@ private:
     // One monotonic clock for request times and the line.
     QElapsedTimer m_clock;
     qint64 m_requestNs = 0;          // when the request being answered arrived
-    QTimer *m_pacer = nullptr;
+    TSimWake *m_pacer = nullptr;
     QList<TTimedBurst> m_bursts;
     qint64 m_burstStartNs = -1;      // start of m_bursts.first(), -1 before it starts
     int m_burstSent = 0;
@@ -131,7 +133,7 @@ private:
         qint64 arrivedNs = 0;
     };
     bool m_pacesHostBytes = false;
-    QTimer *m_inboundPacer = nullptr;
+    TSimWake *m_inboundPacer = nullptr;
     QList<TInbound> m_inbound;
     qint64 m_inboundFreeNs = 0;      // when the last byte written will be in
 };

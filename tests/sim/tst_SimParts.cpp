@@ -4,6 +4,7 @@
 #include "link/BasicProtocol_Unt.h"
 #include "sim/SimLine_Unt.h"
 #include "sim/SimLogger_Unt.h"
+#include "sim/SimWake_Unt.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -36,6 +37,61 @@ class TestSimParts : public QObject
     Q_OBJECT
 
 private slots:
+    // The line's wake-ups: never early, once per Start, none after Stop, and
+    // a later Start replaces the one before.
+    void wakeIsNeverEarlyAndFiresOnce()
+    {
+        TSimWake wake;
+        QSignalSpy due(&wake, &TSimWake::due);
+        QElapsedTimer clock;
+        clock.start();
+        wake.Start(3 * 1000000 + 500000);   // 3.5 ms
+        QVERIFY(wake.IsActive());
+        QVERIFY(due.wait(WaitMs));
+        QVERIFY2(clock.nsecsElapsed() >= 3500000, qPrintable(QString::number(clock.nsecsElapsed())));
+        QVERIFY(!wake.IsActive());
+        QTest::qWait(20);
+        QCOMPARE(due.size(), 1);
+
+        due.clear();
+        clock.restart();
+        wake.Start(2 * 1000000);
+        wake.Start(30 * 1000000);
+        QVERIFY(due.wait(WaitMs));
+        QVERIFY2(clock.elapsed() >= 30, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(40);
+        QCOMPARE(due.size(), 1);
+
+        due.clear();
+        wake.Start(0);
+        wake.Stop();
+        QTest::qWait(20);
+        QCOMPARE(due.size(), 0);
+        QVERIFY(!wake.IsActive());
+    }
+
+    // What the PC writes reaches the logger only once its last byte is in:
+    // 48 bytes at 9600 baud take 50 ms.
+    void hostBytesArriveAtTheLineRate()
+    {
+        TSimLine line;
+        line.setBaudRate(9600);
+        line.setPacesHostBytes(true);
+        QByteArray delivered;
+        QElapsedTimer clock;
+        qint64 deliveredAtMs = -1;
+        line.Deliver = [&](const QByteArray &bytes) {
+            delivered += bytes;
+            deliveredAtMs = clock.elapsed();
+        };
+        clock.start();
+        line.FromHost(QByteArray(48, 'r'));
+        QCOMPARE(delivered, QByteArray());
+        QVERIFY(QTest::qWaitFor([&delivered] { return !delivered.isEmpty(); }, WaitMs));
+        QCOMPARE(delivered, QByteArray(48, 'r'));
+        QVERIFY2(deliveredAtMs >= 50, qPrintable(QString::number(deliveredAtMs)));
+    }
+
     // 96 bytes at 9600 baud take 100 ms on the line: they are not out sooner.
     void lineIsPacedAtItsBaudRate()
     {
