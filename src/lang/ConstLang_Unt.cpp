@@ -179,6 +179,7 @@ const std::vector<TLangTarget> kTargets = {
     {"chk_Debug", TargetKind::Caption, -1, "Debug", "调试"},
     // The audit trail's item in the System menu.
     {"Pop_AuditTrail", TargetKind::Caption, -1, "Audit Trail...", "审计追踪..."},
+    {"N_ArchiveLocation", TargetKind::Caption, -1, "Archive Location...", "存档位置..."},
 };
 
 // Module-wide texts, filled by every language switch.
@@ -475,6 +476,16 @@ const std::vector<TLangText> kPointOfUseTexts = {
      "历史存档%1由更新版本的程序写入，未作任何改动。"},
     {"MsgArchiveFailed", "The history archive %1 cannot be opened or written.",
      "无法打开或写入历史存档%1。"},
+    // File > Archive location.
+    {"TxtArchiveLocationTitle", "Archive Location", "存档位置"},
+    {"TxtArchiveLocationFile", "This PC (file)", "本机（文件）"},
+    {"TxtArchiveLocationServer", "PostgreSQL server", "PostgreSQL服务器"},
+    {"TxtArchiveLocationHint",
+     "Several PCs can collect into one database on the server; each record is kept once. Write no password in the URL: put it in ~/.pgpass (or the file PGPASSFILE names), or type it when asked; it is then kept only until the program ends.",
+     "多台电脑可以存入服务器上的同一个数据库，每条记录只保存一次。网址中不要写密码：请写入~/.pgpass（或PGPASSFILE指定的文件），或在询问时输入；输入的密码只保留到程序退出。"},
+    {"BtnArchiveLocationTest", "Test", "测试"},
+    {"MsgArchiveLocationWorks", "The history archive %1 can be used.", "历史存档%1可以使用。"},
+    {"MsgArchivePassword", "Password for the history archive %1:", "历史存档%1的密码："},
     // A server location (URL) that cannot be used; %1: the part at fault.
     {"MsgArchiveUrlScheme", "An archive URL starts with postgresql:// or postgres://.",
      "存档网址须以postgresql://或postgres://开头。"},
