@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimeZone>
 #include <QVariant>
 #include <QtEndian>
@@ -122,6 +123,10 @@ THistoryArchive::TStatus PostgresStatusOf(const QSqlError &error)
     const QString code = error.nativeErrorCode();
     if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03")
         || code == QLatin1String("55006"))
+        return THistoryArchive::TStatus::Locked;
+    // Another PC made the same table at the same moment (the catalog's
+    // unique keys): its tables are there once it has committed.
+    if (code == QLatin1String("42P07") || code == QLatin1String("23505"))
         return THistoryArchive::TStatus::Locked;
     if (code == QLatin1String("XX001") || code == QLatin1String("XX002"))
         return THistoryArchive::TStatus::Corrupt;
@@ -444,7 +449,14 @@ THistoryArchive::TStatus THistoryArchive::OpenServer()
             return Fail(StatusOf(session.lastError()), session.lastError().text());
     }
     m_status = TStatus::Ready;
-    const TStatus status = CheckLayout();
+    TStatus status = CheckLayout();
+    // Two PCs that find the database empty at once both make the tables;
+    // the one that lost finds them made when it looks again.
+    for (int attempt = 0; attempt < 3 && status == TStatus::Locked; ++attempt) {
+        QThread::msleep(100);
+        m_status = TStatus::Ready;
+        status = CheckLayout();
+    }
     if (status != TStatus::Ready)
         return status;
     return m_status;

@@ -711,6 +711,35 @@ private slots:
         QCOMPARE(streamed, 4200);
     }
 
+    // Two PCs opening an empty database at the same moment: both find the
+    // archive ready, made once.
+    void twoPcsOpeningAnEmptyServerDatabaseAtOnce()
+    {
+        TPgTestDatabase pg;
+        K80X_PG_OR_SKIP(pg);
+        const QString url = pg.Url();
+        THistoryArchive::TStatus status[4] = {};
+        QString error[4];
+        std::vector<std::unique_ptr<QThread>> pcs;
+        for (int pc = 0; pc < 4; ++pc) {
+            pcs.emplace_back(QThread::create([&, pc] {
+                THistoryArchive archive(url);
+                status[pc] = archive.Open();
+                error[pc] = archive.ErrorText();
+                if (status[pc] == THistoryArchive::TStatus::Ready && archive.Store(kImei, QStringLiteral("K802"), Records(1, 50)) < 0)
+                    error[pc] = archive.ErrorText();
+            }));
+        }
+        for (const auto &pc : pcs)
+            pc->start();
+        for (const auto &pc : pcs)
+            QVERIFY(pc->wait(30000));
+        for (int pc = 0; pc < 4; ++pc)
+            QVERIFY2(status[pc] == THistoryArchive::TStatus::Ready, qPrintable(error[pc]));
+        QCOMPARE(pg.Value(QStringLiteral("SELECT count(*) FROM k80x_archive_schema")).toInt(), 1);
+        QCOMPARE(pg.Value(QStringLiteral("SELECT records FROM record_counts")).toInt(), 50);
+    }
+
     // A database of another program on the server: refused, and left just
     // as it was.
     void aServerDatabaseOfAnotherProgramIsLeftAlone()
