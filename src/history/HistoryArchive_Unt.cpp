@@ -795,11 +795,14 @@ int THistoryArchive::Store(const QString &imei, const QString &model,
     // A damaged index can take rows that reads never find again; SQLite
     // only notices some damage. Every record of the batch must be found the
     // way reads look for it before the batch counts as stored.
+    // (The server checks its own pages and says so as an error.)
+    const QVector<TArchivedRecord> &lookAgain = dialect.findsStoredRowsAgain ? records : QVector<TArchivedRecord>();
     QSqlQuery found(db);
-    if (dialect.findsStoredRowsAgain)
-        found.prepare(QStringLiteral("SELECT length(raw) FROM records INDEXED BY records_by_time "
-                                 "WHERE imei = ? AND stamp = ? AND number = ?"));
-    for (const TArchivedRecord &record : dialect.findsStoredRowsAgain ? records : QVector<TArchivedRecord>()) {
+    if (!lookAgain.isEmpty()
+        && !found.prepare(QStringLiteral("SELECT length(raw) FROM records INDEXED BY records_by_time "
+                                         "WHERE imei = ? AND stamp = ? AND number = ?")))
+        return abandon(found.lastError());
+    for (const TArchivedRecord &record : lookAgain) {
         const QByteArray raw = record.raw.left(RecordSize).leftJustified(RecordSize, char(0xFF));
         found.addBindValue(imei);
         found.addBindValue(TArchivedRecord::StampOf(raw));
