@@ -828,7 +828,7 @@ const std::vector<TLangText> kPointOfUseTexts = {
     {"CliOptArchive", "history: stores the records read in the history archive the window uses (no duplicates); --out is then optional.",
      "history：把读到的记录存入窗口所用的历史存档（不重复）；此时--out可省略。"},
     {"CliOptArchiveUrl",
-     "The history archive to use: a file, or a PostgreSQL server as postgresql://user@host:port/dbname; without it the archive chosen in the window (File > Archive location), else the file on this PC. The server's password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD, never from the URL.",
+     "The history archive to use: a file, or a PostgreSQL server as postgresql://user@host:port/dbname; without it the archive chosen in the window (File > Archive Location), else the file on this PC. The server's password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD, never from the URL.",
      "要使用的历史存档：文件，或写成postgresql://用户@主机:端口/数据库名的PostgreSQL服务器；不给出时用窗口中选定的存档（文件 > 存档位置），否则用本机的文件。服务器密码取自~/.pgpass、PGPASSFILE或PGPASSWORD，不写在网址中。"},
     {"CliWithoutArchive", "history without --archive", "不带--archive的history"},
     {"CliOptNew", "history --archive: reads only the records after the last archived one, as Read New does.",
