@@ -15,6 +15,8 @@
 #include "config/FieldCaptions_Unt.h"
 #include "config/SoftInterfaceMaster_Unt.h"
 #include "debug/ProtocolDebug_Frm.h"
+#include "history/ArchiveLocation_Frm.h"
+#include "history/ArchiveLocation_Unt.h"
 #include "history/HistorySheet_Frm.h"
 #include "lang/TLanguage_Unt.h"
 #include "profiles/IniSeting_Unt.h"
@@ -262,6 +264,7 @@ void TFormK900::BuildMenus()
     QMenu *file = menu("N_File");
     action(file, "N_Open", QKeySequence(Qt::CTRL | Qt::Key_I), nullptr);
     action(file, "N_Save", QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
+    action(file, "N_ArchiveLocation", {}, &TFormK900::N_ArchiveLocationClick);
     file->addSeparator()->setObjectName(QStringLiteral("MI_N1"));
     action(file, "N_Exit", QKeySequence(Qt::CTRL | Qt::Key_X), &TFormK900::N_ExitClick);
 
@@ -763,6 +766,15 @@ TDeviceJob *TFormK900::Noted(TDeviceJob *job, const QString &action)
 {
     job->SetNote({action, m_reason});
     return job;
+}
+
+void TFormK900::N_ArchiveLocationClick()
+{
+    TArchiveLocationDialog dialog(m_language, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The history sheet, its archive window and its writer reopen there.
+    m_history->UseArchiveLocation(ArchiveLocation::InUse());
 }
 
 void TFormK900::Pop_AuditTrailClick()

@@ -109,6 +109,7 @@ public:
     void N_OpenClick();
     // System > Audit Trail.
     void Pop_AuditTrailClick();
+    void N_ArchiveLocationClick();
     // Records the device actions of this window's connection.
     TAuditRecorder *Audit() const { return m_audit; }
     // Asks for the reason of an action that changes the device (the prompt

@@ -1,5 +1,7 @@
 #include "history/HistoryArchiveView_Frm.h"
 
+#include "history/ArchiveLocation_Frm.h"
+
 #include "dialogs/Questions_Frm.h"
 #include "history/HistoryArchive_Unt.h"
 #include "history/HistoryChartData_Unt.h"
@@ -163,13 +165,15 @@ void THistoryArchiveView::Refresh()
 {
     tbl_ArchiveDevices->setRowCount(0);
     m_rows.clear();
-    if (!m_archive->IsReady())
+    if (!m_archive->IsReady()) {
         m_archive->Open();
+        TArchiveLocationDialog::AskPassword(*m_archive, m_language, this);
+    }
     // Reading the list may find the file damaged.
     const QVector<TFleetRow> rows = ArchiveFleet::Rows(*m_archive);
     if (!m_archive->IsReady()) {
         lbl_ArchiveState->setText(ConstLang::Text(qPrintable(THistoryArchive::TextKey(m_archive->Status())), m_language)
-                                      .arg(QDir::toNativeSeparators(m_archive->Path()))
+                                      .arg(m_archive->DisplayName())
                                   + QStringLiteral("\n") + m_archive->ErrorText());
         FillChannels();
         UpdateButtons();
@@ -207,7 +211,7 @@ void THistoryArchiveView::FillTable()
     tbl_ArchiveDevices->setColumnWidth(LastValuesColumn,
                                        qMin(tbl_ArchiveDevices->columnWidth(LastValuesColumn), ArchiveValuesWidth));
     lbl_ArchiveState->setText(m_rows.isEmpty() ? ConstLang::Text("TxtArchiveNone", m_language)
-                                               : QDir::toNativeSeparators(m_archive->Path()));
+                                               : m_archive->DisplayName());
     // The rows picked before stay picked, the current one current.
     bool any = false;
     for (int row = 0; row < m_rows.size(); ++row) {

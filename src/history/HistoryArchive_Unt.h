@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/ArchiveLocation_Unt.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -59,8 +61,9 @@ struct TArchivedDevice
     int records = 0;
 };
 
-// The local archive of every history record the program has read: one
-// SQLite file, by default in the user's application-data folder. A record is
+// The archive of every history record the program has read: one SQLite
+// file, by default in the user's application-data folder, or a database on a
+// PostgreSQL server that several PCs store into (TArchiveLocation). A record is
 // keyed by the device's IMEI, its number in the log and its time, so reading
 // it again stores nothing new, while the records of a log that was erased
 // and written again are kept beside the old ones. Besides the 64 bytes the
@@ -86,7 +89,8 @@ public:
         Failed,     // the file or its folder could not be created or written
     };
 
-    // path: the file; DefaultPath() when empty.
+    // path: the file or a server URL (TArchiveLocation); DefaultPath() when
+    // empty.
     explicit THistoryArchive(const QString &path = QString());
     ~THistoryArchive();
     THistoryArchive(const THistoryArchive &) = delete;
@@ -94,10 +98,21 @@ public:
 
     // "<application-data folder>/history-archive.sqlite".
     static QString DefaultPath();
+    // The location as given: a file path or a server URL.
     QString Path() const { return m_path; }
+    const TArchiveLocation &Location() const { return m_location; }
+    // The location for a message: the native file path or the URL, never a
+    // password.
+    QString DisplayName() const;
+    // Closes the archive and takes another location; the next Open opens it.
+    void SetLocation(const QString &location);
+    // The last Open failed because the server wants a password that
+    // ~/.pgpass (or PGPASSFILE, PGPASSWORD) does not give.
+    bool NeedsPassword() const;
 
-    // Opens the file, creating it (and its folder) when missing, and checks
-    // its layout. Anything but Ready leaves the archive closed; a file that
+    // Opens the file, creating it (and its folder) when missing, or connects
+    // to the server, creating the tables in an empty database, and checks
+    // the layout. Anything but Ready leaves the archive closed; a file that
     // is not ours is never changed.
     TStatus Open();
     void Close();
@@ -167,6 +182,10 @@ public:
 
 private:
     TStatus Fail(TStatus status, const QString &error);
+    TStatus OpenFile();
+    TStatus OpenServer();
+    // How a database error reads for this kind of archive.
+    TStatus StatusOf(const QSqlError &error) const;
     // A read failed: damage unless the file is only locked elsewhere.
     void ReadFailed(const QSqlError &error) const;
     TStatus CheckLayout();
@@ -174,6 +193,7 @@ private:
     bool UpgradeLayout(int version);
 
     QString m_path;
+    TArchiveLocation m_location;
     QString m_connection;
     QString m_journalMode;
     mutable TStatus m_status = TStatus::Closed;

@@ -12,6 +12,7 @@
 
 #include <QTimer>
 #include "config/ConfigImage_Unt.h"
+#include "history/ArchiveLocation_Frm.h"
 #include "history/HistoryArchiveExport_Unt.h"
 #include "history/HistoryArchiveView_Frm.h"
 #include "history/HistoryChart_Frm.h"
@@ -429,6 +430,7 @@ void THistorySheet::btn_ReadHistroyFullClick()
     // A read starts from an empty grid and fresh counts (when its first
     // page is asked for), so that it never mixes with the rows of an
     // earlier read.
+    OpenArchive();
     RunRead(m_download->ReadAll(m_session, quantity), quantity);
 }
 
@@ -869,7 +871,7 @@ void THistorySheet::ReadEnded(THistoryReadJob *read, int quantity)
     if (m_download->RecordsNotArchived() > 0) {
         ShowError(Text("MsgArchiveNotStored").arg(m_download->RecordsNotArchived()) + QStringLiteral("\n")
                   + Text(THistoryArchive::TextKey(m_download->ArchiveStatus()))
-                        .arg(QDir::toNativeSeparators(m_archive.Path())));
+                        .arg(m_archive.DisplayName()));
     }
 
     QString state;
@@ -902,7 +904,7 @@ void THistorySheet::SayArchiveProblem()
     const QString key = THistoryArchive::TextKey(m_download->ArchiveStatus());
     if (key.isEmpty())
         return;
-    ShowInfo(Text(key).arg(QDir::toNativeSeparators(m_archive.Path())) + QStringLiteral("\n")
+    ShowInfo(Text(key).arg(m_archive.DisplayName()) + QStringLiteral("\n")
              + m_archive.ErrorText() + QStringLiteral("\n") + Text("MsgArchiveReadWithout"));
 }
 
@@ -911,6 +913,7 @@ void THistorySheet::btn_ReadHistoryNewClick()
     if (m_reading || !DeviceReady())
         return;
     m_download->SetDevice(m_imei, m_deviceModel, m_modelIndex);
+    OpenArchive();
     THistoryReadJob *read = m_download->ReadNew(m_session);
     connect(read, &THistoryReadJob::readStarting, this, [this](int, bool logRestarted) {
         if (logRestarted)
@@ -925,7 +928,26 @@ void THistorySheet::btn_ReadHistoryContinueClick()
         return;
     m_download->SetDevice(m_imei, m_deviceModel, m_modelIndex);
     const int quantity = m_download->Kind() == THistoryDownload::TKind::All ? m_download->Quantity() : 0;
+    OpenArchive();
     RunRead(m_download->Continue(m_session), quantity);
+}
+
+void THistorySheet::OpenArchive()
+{
+    if (m_archive.IsReady())
+        return;
+    m_archive.Open();
+    // A server that wants a password .pgpass does not give: asked for once
+    // and kept in memory for the run (the writer's connection finds it too).
+    TArchiveLocationDialog::AskPassword(m_archive, m_language, m_main);
+}
+
+void THistorySheet::UseArchiveLocation(const QString &location)
+{
+    m_archive.SetLocation(location);
+    OpenArchive();
+    if (m_archiveView && m_archiveView->isVisible())
+        m_archiveView->Refresh();
 }
 
 void THistorySheet::btn_HistoryArchiveClick()
@@ -947,12 +969,11 @@ void THistorySheet::btn_HistoryArchiveClick()
 
 QVector<TArchivedRecord> THistorySheet::ArchivedRows(const QString &imei, int *held)
 {
-    if (!m_archive.IsReady())
-        m_archive.Open();
+    OpenArchive();
     *held = m_archive.RecordCount(imei);
     const QVector<TArchivedRecord> records = m_archive.Records(imei, THistoryGridModel::RecordRowCount);
     if (!m_archive.IsReady()) {
-        ShowInfo(Text(THistoryArchive::TextKey(m_archive.Status())).arg(QDir::toNativeSeparators(m_archive.Path()))
+        ShowInfo(Text(THistoryArchive::TextKey(m_archive.Status())).arg(m_archive.DisplayName())
                  + QStringLiteral("\n") + m_archive.ErrorText());
         return {};
     }
@@ -1005,8 +1026,7 @@ void THistorySheet::OpenArchivedDevice(const QString &imei, const QString &model
 
 void THistorySheet::ExportArchivedDevice(const QString &imei, const QString &model)
 {
-    if (!m_archive.IsReady())
-        m_archive.Open();
+    OpenArchive();
     if (m_archive.RecordCount(imei) <= 0) {
         ShowInfo(Text("MsgArchiveEmptyDevice").arg(imei));
         return;
@@ -1032,7 +1052,7 @@ void THistorySheet::ExportArchivedDevice(const QString &imei, const QString &mod
         ShowError(Text("MsgArchiveUnknownModel").arg(model, imei));
         break;
     case THistoryArchiveExport::TFailure::ArchiveRead:
-        ShowError(Text("MsgArchiveFailed").arg(QDir::toNativeSeparators(m_archive.Path())));
+        ShowError(Text("MsgArchiveFailed").arg(m_archive.DisplayName()));
         break;
     case THistoryArchiveExport::TFailure::File:
         ShowFileError(exported.file);

@@ -117,6 +117,9 @@ public:
     void ExportArchivedDevice(const QString &imei, const QString &model);
 
     THistoryArchive &Archive() { return m_archive; }
+    // File > Archive location chose another archive: the sheet, its archive
+    // window and the next download's writer use that one from now on.
+    void UseArchiveLocation(const QString &location);
     THistoryDownload *Download() const { return m_download; }
     // The chart page, made when first asked for; it is redrawn from the
     // grid whenever it is shown after the grid changed.
@@ -191,6 +194,9 @@ private:
     // Runs a read job of the download; quantity > 0 moves the gauge by
     // records, else the job's pages do.
     void RunRead(THistoryReadJob *read, int quantity);
+    // Opens the archive unless it is open, asking for the server's password
+    // when it wants one.
+    void OpenArchive();
     void ReadEnded(THistoryReadJob *read, int quantity);
     // Erases the device's log (asked before).
     void EraseLog(const QString &reason);
@@ -219,7 +225,7 @@ private:
     // step before an erase).
     std::function<void()> m_afterArchived;
 
-    THistoryArchive m_archive;
+    THistoryArchive m_archive{ArchiveLocation::InUse()};
     THistoryDownload *m_download = nullptr;
     THistoryChart *m_chart = nullptr;
     QWidget *m_chartPage = nullptr;

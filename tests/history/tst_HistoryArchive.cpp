@@ -1,8 +1,14 @@
 // The history archive on its own: records kept once, a batch stored whole or
 // not at all, the order reads continue from, deleting a device, and files it
-// must not use (locked, damaged, foreign, newer) left untouched.
+// must not use (locked, damaged, foreign, newer) left untouched. The cases
+// with a "backend" column run on an SQLite file and on a PostgreSQL database
+// (K80X_TEST_PG_URL; skipped without it).
 #include "history/HistoryArchive_Unt.h"
+#include "fixtures/PgTestDatabase.h"
 #include "fixtures/TestFiles.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +22,8 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+
+#include <memory>
 
 using namespace TestFiles;
 
@@ -100,8 +108,30 @@ class TestHistoryArchive : public QObject
 
     QTemporaryDir m_dir;
     QString Path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    // The case's database on the test server, dropped after the case.
+    std::unique_ptr<TPgTestDatabase> m_pg;
+
+    static void Backends()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("file") << QStringLiteral("file");
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    }
+
+// The archive of a data-driven case: a file in the test's folder, or a
+// fresh database on the test server.
+#define ARCHIVE_LOCATION_OR_SKIP(location, file)                                                              \
+    QFETCH(QString, backend);                                                                                 \
+    QString location = Path(file);                                                                            \
+    if (backend == QLatin1String("postgresql")) {                                                             \
+        m_pg = std::make_unique<TPgTestDatabase>();                                                           \
+        K80X_PG_OR_SKIP(*m_pg);                                                                               \
+        location = m_pg->Url();                                                                               \
+    }
 
 private slots:
+    void cleanup() { m_pg.reset(); }
+
     void aNewFileIsMadeWithItsFolder()
     {
         THistoryArchive archive(Path("new/folder/archive.sqlite"));
@@ -111,9 +141,11 @@ private slots:
         QCOMPARE(archive.LastRecord(kImei).number, 0);
     }
 
+    void aRecordReadTwiceIsStoredOnce_data() { Backends(); }
     void aRecordReadTwiceIsStoredOnce()
     {
-        THistoryArchive archive(Path("twice.sqlite"));
+        ARCHIVE_LOCATION_OR_SKIP(location, "twice.sqlite");
+        THistoryArchive archive(location);
         QCOMPARE(archive.Open(), THistoryArchive::TStatus::Ready);
         QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(1, 10)), 10);
         // Records 5..14 again: only 11..14 are new.
@@ -133,9 +165,10 @@ private slots:
         QCOMPARE(archive.RecordCount(kImei), 17);
     }
 
+    void theDecodedFieldsAreKeptBesideTheBytes_data() { Backends(); }
     void theDecodedFieldsAreKeptBesideTheBytes()
     {
-        const QString path = Path("fields.sqlite");
+        ARCHIVE_LOCATION_OR_SKIP(path, "fields.sqlite");
         {
             THistoryArchive archive(path);
             QCOMPARE(archive.Open(), THistoryArchive::TStatus::Ready);
@@ -144,7 +177,19 @@ private slots:
             qToLittleEndian<qint16>(qint16(266), raw.data() + 12 + 2 * 15);
             QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), {{7, raw}}), 1);
         }
-        TOtherProgram other(path);
+        std::unique_ptr<TOtherProgram> file;
+        if (!m_pg)
+            file = std::make_unique<TOtherProgram>(path);
+        // Another program reads the columns with SQL of its own.
+        struct
+        {
+            TOtherProgram *file;
+            TPgTestDatabase *server;
+            QVariant Value(const QString &statement)
+            {
+                return file ? file->Value(statement) : server->Value(statement);
+            }
+        } other{file.get(), m_pg.get()};
         QCOMPARE(other.Value(QStringLiteral("SELECT year || '/' || month || '/' || day || ' ' || hour || ':' "
                                             "|| minute || ':' || second FROM records"))
                      .toString(),
@@ -156,15 +201,18 @@ private slots:
         QCOMPARE(other.Value(QStringLiteral("SELECT length(raw) FROM records")).toInt(), 64);
     }
 
+    void twentyThousandRecordsGoInWhole_data() { Backends(); }
     void twentyThousandRecordsGoInWhole()
     {
-        THistoryArchive archive(Path("many.sqlite"));
+        ARCHIVE_LOCATION_OR_SKIP(location, "many.sqlite");
+        THistoryArchive archive(location);
         QCOMPARE(archive.Open(), THistoryArchive::TStatus::Ready);
         const QVector<TArchivedRecord> records = Records(1, 20000);
         const quint32 before = ChangeCounter(Path("many.sqlite"));
         QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), records), 20000);
         // One transaction for the device's row and all of its records.
-        QCOMPARE(ChangeCounter(Path("many.sqlite")), before + 1);
+        if (!m_pg)
+            QCOMPARE(ChangeCounter(Path("many.sqlite")), before + 1);
         const QVector<TArchivedRecord> held = archive.Records(kImei);
         QCOMPARE(held.size(), 20000);
         QCOMPARE(held.first(), records.first());
@@ -207,9 +255,11 @@ private slots:
         QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(11, 5)), 5);
     }
 
+    void lastRecordIsTheLatestOfTheCurrentLog_data() { Backends(); }
     void lastRecordIsTheLatestOfTheCurrentLog()
     {
-        THistoryArchive archive(Path("last.sqlite"));
+        ARCHIVE_LOCATION_OR_SKIP(location, "last.sqlite");
+        THistoryArchive archive(location);
         QCOMPARE(archive.Open(), THistoryArchive::TStatus::Ready);
         QCOMPARE(archive.Store(kImei, QStringLiteral("K801"), Records(1, 600)), 600);
         QCOMPARE(archive.LastRecord(kImei).number, 600);
@@ -221,9 +271,11 @@ private slots:
         QCOMPARE(archive.LastRecord(kOtherImei).number, 0);
     }
 
+    void deletingADeviceLeavesTheOthers_data() { Backends(); }
     void deletingADeviceLeavesTheOthers()
     {
-        THistoryArchive archive(Path("delete.sqlite"));
+        ARCHIVE_LOCATION_OR_SKIP(location, "delete.sqlite");
+        THistoryArchive archive(location);
         QCOMPARE(archive.Open(), THistoryArchive::TStatus::Ready);
         QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(1, 30)), 30);
         QCOMPARE(archive.Store(kOtherImei, QStringLiteral("K803"), Records(1, 20)), 20);
@@ -551,17 +603,21 @@ private slots:
     // ended at or after its last record.
     void configurationInForce_data()
     {
+        QTest::addColumn<QString>("backend");
         QTest::addColumn<QDateTime>("lastRecord");
         QTest::addColumn<char>("image");
         QTest::addColumn<QDateTime>("downloaded");
-        QTest::newRow("before the first download") << QDateTime(QDate(2026, 3, 1), QTime(10, 0)) << 'a'
-                                                   << QDateTime(QDate(2026, 3, 1), QTime(12, 0));
-        QTest::newRow("at the first download") << QDateTime(QDate(2026, 3, 1), QTime(12, 0)) << 'a'
-                                               << QDateTime(QDate(2026, 3, 1), QTime(12, 0));
-        QTest::newRow("between the downloads") << QDateTime(QDate(2026, 3, 3), QTime(0, 0)) << 'b'
-                                               << QDateTime(QDate(2026, 3, 5), QTime(12, 0));
-        QTest::newRow("after the last download") << QDateTime(QDate(2026, 3, 6), QTime(0, 0)) << char(0)
-                                                 << QDateTime();
+        for (const char *backend : {"file", "postgresql"}) {
+            const QString name = QString::fromLatin1(backend);
+            QTest::addRow("%s: before the first download", backend)
+                << name << QDateTime(QDate(2026, 3, 1), QTime(10, 0)) << 'a' << QDateTime(QDate(2026, 3, 1), QTime(12, 0));
+            QTest::addRow("%s: at the first download", backend)
+                << name << QDateTime(QDate(2026, 3, 1), QTime(12, 0)) << 'a' << QDateTime(QDate(2026, 3, 1), QTime(12, 0));
+            QTest::addRow("%s: between the downloads", backend)
+                << name << QDateTime(QDate(2026, 3, 3), QTime(0, 0)) << 'b' << QDateTime(QDate(2026, 3, 5), QTime(12, 0));
+            QTest::addRow("%s: after the last download", backend)
+                << name << QDateTime(QDate(2026, 3, 6), QTime(0, 0)) << char(0) << QDateTime();
+        }
     }
 
     void configurationInForce()
@@ -569,7 +625,8 @@ private slots:
         QFETCH(QDateTime, lastRecord);
         QFETCH(char, image);
         QFETCH(QDateTime, downloaded);
-        THistoryArchive archive(m_dir.filePath(QStringLiteral("limits.sqlite")));
+        ARCHIVE_LOCATION_OR_SKIP(location, "limits.sqlite");
+        THistoryArchive archive(location);
         QCOMPARE(archive.Open(), THistoryArchive::TStatus::Ready);
         QVERIFY(archive.DeleteDevice(kImei));
         QCOMPARE(archive.Store(kImei, QStringLiteral("K801"), Records(1, 3)), 3);
@@ -579,6 +636,14 @@ private slots:
         QVERIFY(archive.StoreConfiguration(kImei, QByteArray(3646, 'a'), firstRead,
                                            QDateTime(QDate(2026, 3, 1), QTime(12, 0))) > 0);
         QVERIFY(archive.StoreConfiguration(kOtherImei, QByteArray(3646, 'c'), firstRead, firstRead) > 0);
+        // Kept oldest first, each with its own number and the PC's zone.
+        const QVector<TArchivedDownload> downloads = archive.Downloads(kImei);
+        QCOMPARE(downloads.size(), 2);
+        QCOMPARE(downloads.at(0).downloaded, QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+        QCOMPARE(downloads.at(1).downloaded, QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
+        QVERIFY(downloads.at(0).id > downloads.at(1).id);
+        QVERIFY(downloads.at(0).zoneKnown);
+        QVERIFY(downloads.at(0).hasConfiguration);
         const TArchivedConfiguration configuration = archive.ConfigurationFor(kImei, lastRecord);
         QCOMPARE(configuration.IsValid(), image != 0);
         if (image != 0) {
@@ -588,6 +653,200 @@ private slots:
         QVERIFY(archive.DeleteDevice(kImei));
         QVERIFY(!archive.ConfigurationFor(kImei, QDateTime(QDate(2026, 1, 1), QTime(0, 0))).IsValid());
         QVERIFY(archive.ConfigurationFor(kOtherImei, QDateTime(QDate(2026, 1, 1), QTime(0, 0))).IsValid());
+    }
+
+    // Two PCs (here two threads with a connection each) storing overlapping
+    // batches of the same device at once: each record is kept once, and the
+    // counts add up to what is held.
+    void concurrentWritersKeepEachRecordOnce_data() { Backends(); }
+    void concurrentWritersKeepEachRecordOnce()
+    {
+        ARCHIVE_LOCATION_OR_SKIP(location, "concurrent.sqlite");
+        {
+            THistoryArchive first(location);
+            QCOMPARE(first.Open(), THistoryArchive::TStatus::Ready);
+        }
+        int added[2] = {0, 0};
+        int failed[2] = {0, 0};
+        const auto writer = [&](int which) {
+            return QThread::create([&, which] {
+                THistoryArchive archive(location);
+                if (archive.Open() != THistoryArchive::TStatus::Ready) {
+                    failed[which] = 1000;
+                    return;
+                }
+                // Batches of 400 as a download stores them; the second
+                // writer starts 200 records later, so every batch overlaps.
+                for (int batch = 0; batch < 10; ++batch) {
+                    const int stored =
+                        archive.Store(kImei, QStringLiteral("K802"), Records(1 + which * 200 + batch * 400, 400));
+                    if (stored < 0)
+                        ++failed[which];
+                    else
+                        added[which] += stored;
+                }
+            });
+        };
+        std::unique_ptr<QThread> one(writer(0));
+        std::unique_ptr<QThread> two(writer(1));
+        one->start();
+        two->start();
+        QVERIFY(one->wait(60000));
+        QVERIFY(two->wait(60000));
+        QCOMPARE(failed[0], 0);
+        QCOMPARE(failed[1], 0);
+        // Records 1..4200 in all.
+        QCOMPARE(added[0] + added[1], 4200);
+        THistoryArchive archive(location);
+        QCOMPARE(archive.Open(), THistoryArchive::TStatus::Ready);
+        QCOMPARE(archive.RecordCount(kImei), 4200);
+        const QVector<TArchivedRecord> held = archive.Records(kImei);
+        QCOMPARE(held.size(), 4200);
+        QCOMPARE(held.first().number, 1);
+        QCOMPARE(held.last().number, 4200);
+        int streamed = 0;
+        QVERIFY(archive.ForEachRecord(kImei, [&streamed](const TArchivedRecord &record) {
+            return record.number == ++streamed;
+        }));
+        QCOMPARE(streamed, 4200);
+    }
+
+    // Two PCs opening an empty database at the same moment: both find the
+    // archive ready, made once.
+    void twoPcsOpeningAnEmptyServerDatabaseAtOnce()
+    {
+        TPgTestDatabase pg;
+        K80X_PG_OR_SKIP(pg);
+        const QString url = pg.Url();
+        THistoryArchive::TStatus status[4] = {};
+        QString error[4];
+        std::vector<std::unique_ptr<QThread>> pcs;
+        for (int pc = 0; pc < 4; ++pc) {
+            pcs.emplace_back(QThread::create([&, pc] {
+                THistoryArchive archive(url);
+                status[pc] = archive.Open();
+                error[pc] = archive.ErrorText();
+                if (status[pc] == THistoryArchive::TStatus::Ready && archive.Store(kImei, QStringLiteral("K802"), Records(1, 50)) < 0)
+                    error[pc] = archive.ErrorText();
+            }));
+        }
+        for (const auto &pc : pcs)
+            pc->start();
+        for (const auto &pc : pcs)
+            QVERIFY(pc->wait(30000));
+        for (int pc = 0; pc < 4; ++pc)
+            QVERIFY2(status[pc] == THistoryArchive::TStatus::Ready, qPrintable(error[pc]));
+        QCOMPARE(pg.Value(QStringLiteral("SELECT count(*) FROM k80x_archive_schema")).toInt(), 1);
+        QCOMPARE(pg.Value(QStringLiteral("SELECT records FROM record_counts")).toInt(), 50);
+    }
+
+    // A database of another program on the server: refused, and left just
+    // as it was.
+    void aServerDatabaseOfAnotherProgramIsLeftAlone()
+    {
+        TPgTestDatabase pg;
+        K80X_PG_OR_SKIP(pg);
+        QVERIFY(pg.Exec(QStringLiteral("CREATE TABLE invoices (id integer PRIMARY KEY, total numeric)")));
+        QVERIFY(pg.Exec(QStringLiteral("INSERT INTO invoices VALUES (1, 99.5)")));
+        THistoryArchive archive(pg.Url());
+        QCOMPARE(archive.Open(), THistoryArchive::TStatus::Corrupt);
+        QVERIFY(archive.ProblemText(1).contains(QStringLiteral("is not a history archive")));
+        QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(1, 3)), -1);
+        archive.Close();
+        QCOMPARE(pg.Value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = 'public'")).toInt(), 1);
+        QCOMPARE(pg.Value(QStringLiteral("SELECT total FROM invoices WHERE id = 1")).toString(), QStringLiteral("99.5"));
+    }
+
+    void aNewerServerLayoutIsLeftAlone()
+    {
+        TPgTestDatabase pg;
+        K80X_PG_OR_SKIP(pg);
+        {
+            THistoryArchive archive(pg.Url());
+            QCOMPARE(archive.Open(), THistoryArchive::TStatus::Ready);
+            QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(1, 5)), 5);
+        }
+        QVERIFY(pg.Exec(QStringLiteral("UPDATE k80x_archive_schema SET version = 5")));
+        THistoryArchive archive(pg.Url());
+        QCOMPARE(archive.Open(), THistoryArchive::TStatus::Newer);
+        QVERIFY(archive.ProblemText(1).contains(QStringLiteral("newer version")));
+        QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(6, 5)), -1);
+        QCOMPARE(pg.Value(QStringLiteral("SELECT count(*) FROM records")).toInt(), 5);
+        QCOMPARE(pg.Value(QStringLiteral("SELECT version FROM k80x_archive_schema")).toInt(), 5);
+    }
+
+    // Another program holding the records table: the batch gives up after
+    // the lock time-out, nothing of it is kept, and the next batch goes in.
+    void aServerTableHeldElsewhereLeavesTheBatchOut()
+    {
+        TPgTestDatabase pg;
+        K80X_PG_OR_SKIP(pg);
+        THistoryArchive archive(pg.Url());
+        QCOMPARE(archive.Open(), THistoryArchive::TStatus::Ready);
+        QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(1, 10)), 10);
+        const QString other = QStringLiteral("holding-program");
+        {
+            QVERIFY(pg.Connect(other));
+            QSqlQuery hold(QSqlDatabase::database(other, false));
+            QVERIFY(hold.exec(QStringLiteral("BEGIN")));
+            QVERIFY(hold.exec(QStringLiteral("LOCK TABLE records IN EXCLUSIVE MODE")));
+            QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(11, 400)), -1);
+            QVERIFY2(archive.IsReady(), qPrintable(archive.ErrorText()));
+            QVERIFY(!archive.ErrorText().isEmpty());
+            QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+            QSqlDatabase::database(other, false).close();
+        }
+        QSqlDatabase::removeDatabase(other);
+        QCOMPARE(archive.RecordCount(kImei), 10);
+        QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(11, 5)), 5);
+        QCOMPARE(archive.RecordCount(kImei), 15);
+    }
+
+    // A server that is not there: Failed within the connect time-out,
+    // naming the URL. Needs no server: the socket folder is empty.
+    void aServerThatIsNotThereFailsNamingTheUrl()
+    {
+        QTemporaryDir nobody;
+        const QString url = QStringLiteral("postgresql://archivist@/k80x?host=") + nobody.path();
+        THistoryArchive archive(url);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(archive.Open(), THistoryArchive::TStatus::Failed);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        const QString text = archive.ProblemText(1);
+        QVERIFY2(text.startsWith(QStringLiteral("The history archive ") + url + QStringLiteral(" cannot be opened")),
+                 qPrintable(text));
+        // The server's (here libpq's) own words follow.
+        QVERIFY2(text.contains(QStringLiteral(".s.PGSQL.5432")), qPrintable(text));
+        QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(1, 3)), -1);
+    }
+
+    // Locations that cannot be used: refused before anything is opened,
+    // saying why, never showing a password.
+    void unusableLocationsAreRefused_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("password in the user part")
+            << QStringLiteral("postgresql://ann:s3cret@db.example:5432/k80x") << QStringLiteral("~/.pgpass");
+        QTest::newRow("password as an option")
+            << QStringLiteral("postgres://ann@db.example/k80x?password=s3cret") << QStringLiteral("PGPASSFILE");
+        QTest::newRow("port out of range")
+            << QStringLiteral("postgresql://ann@db.example:70000/k80x") << QStringLiteral("\"70000\" in the archive URL is not a number from 1 to 65535");
+        QTest::newRow("no database") << QStringLiteral("postgresql://ann@db.example:5432")
+                                     << QStringLiteral("names no database");
+    }
+    void unusableLocationsAreRefused()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, reason);
+        THistoryArchive archive(location);
+        QCOMPARE(archive.Open(), THistoryArchive::TStatus::Failed);
+        const QString text = archive.ProblemText(1);
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("s3cret")), qPrintable(text));
+        QVERIFY(!archive.DisplayName().contains(QStringLiteral("s3cret")));
+        QCOMPARE(archive.Store(kImei, QStringLiteral("K802"), Records(1, 3)), -1);
     }
 };
 

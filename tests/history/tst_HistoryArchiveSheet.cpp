@@ -16,6 +16,12 @@
 #include "session/HistoryDownload_Unt.h"
 #include "sim/DeviceSimulator_Unt.h"
 #include "fixtures/MainWindowFixture.h"
+#include "fixtures/PgTestDatabase.h"
+#include "history/ArchiveLocation_Frm.h"
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <QDir>
 #include <QFile>
@@ -471,6 +477,78 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase(other);
+    }
+
+    // File > Archive location with a URL holding a password: Test and OK
+    // both say why it cannot be used, and nothing is kept.
+    void theLocationDialogRefusesAPassword()
+    {
+        ArchiveLocation::SetSetting(QString());
+        TArchiveLocationDialog dialog(ConstLang::English);
+        dialog.findChild<QRadioButton *>(QStringLiteral("rb_ArchiveServer"))->setChecked(true);
+        dialog.findChild<QLineEdit *>(QStringLiteral("ed_ArchiveUrl"))
+            ->setText(QStringLiteral("postgresql://ann:s3cret@db.example/k80x"));
+        const QString refusal = English("MsgArchiveUrlPassword");
+        dialog.findChild<QPushButton *>(QStringLiteral("btn_ArchiveTest"))->click();
+        QCOMPARE(dialog.ResultText(), refusal);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialog.ResultText(), refusal);
+        QCOMPARE(ArchiveLocation::Setting(), QString());
+    }
+
+    // A server that is not there: Test names it and says it cannot be opened.
+    void theLocationDialogTestsTheServer()
+    {
+        QTemporaryDir nobody;
+        const QString url = QStringLiteral("postgresql://archivist@/k80x?host=") + nobody.path();
+        TArchiveLocationDialog dialog(ConstLang::English);
+        dialog.findChild<QRadioButton *>(QStringLiteral("rb_ArchiveServer"))->setChecked(true);
+        dialog.findChild<QLineEdit *>(QStringLiteral("ed_ArchiveUrl"))->setText(url);
+        dialog.findChild<QPushButton *>(QStringLiteral("btn_ArchiveTest"))->click();
+        QVERIFY2(dialog.ResultText().startsWith(English("MsgArchiveFailed").arg(url)), qPrintable(dialog.ResultText()));
+    }
+
+    // The server chosen in File > Archive location: Test says it works, OK
+    // keeps it, and the next Read New stores there.
+    void readIntoTheServerChosenInTheMenu()
+    {
+        TPgTestDatabase pg;
+        K80X_PG_OR_SKIP(pg);
+        std::unique_ptr<TFormK900> window = ConnectedWindow(QStringLiteral("K802"));
+        QVERIFY(window);
+        THistorySheet *sheet = window->History();
+        TDeviceSimulator *device = DemoSimulator(window->ComPort());
+        device->setHistoryRecordCount(120);
+        WaitForSession(*window);
+
+        QString tested;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TArchiveLocationDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            dialog->findChild<QRadioButton *>(QStringLiteral("rb_ArchiveServer"))->setChecked(true);
+            dialog->findChild<QLineEdit *>(QStringLiteral("ed_ArchiveUrl"))->setText(pg.Url());
+            dialog->findChild<QPushButton *>(QStringLiteral("btn_ArchiveTest"))->click();
+            tested = dialog->ResultText();
+            dialog->accept();
+        });
+        window->findChild<QAction *>(QStringLiteral("N_ArchiveLocation"))->trigger();
+        QVERIFY(seen);
+        QCOMPARE(tested, English("MsgArchiveLocationWorks").arg(pg.Url()));
+        QCOMPARE(ArchiveLocation::Setting(), pg.Url());
+        QCOMPARE(sheet->Archive().Path(), pg.Url());
+        QVERIFY(sheet->Archive().IsReady());
+
+        sheet->btn_ReadHistoryNew->click();
+        WaitForRead(sheet);
+        WaitForSession(*window);
+        QCOMPARE(pg.Value(QStringLiteral("SELECT count(*) FROM records")).toInt(), 120);
+        QCOMPARE(sheet->Archive().RecordCount(device->imei()), 120);
+        ArchiveLocation::SetSetting(QString());
+        window.reset();
     }
 };
 

@@ -62,8 +62,8 @@ void TestConstLang::targetsAreUnique()
         seen.insert(name);
     }
     // The window's targets plus the System menu's items for the debug window
-    // and the audit trail.
-    QCOMPARE(seen.size(), 169);
+    // and the audit trail, and the File menu's archive location.
+    QCOMPARE(seen.size(), 170);
 }
 
 void TestConstLang::targetIndexesFitTheirKind()

@@ -4,6 +4,7 @@
 // the archive shared with another writer (the window's) at the same time.
 #include "base/GbkText_Unt.h"
 #include "fixtures/CliRun.h"
+#include "fixtures/PgTestDatabase.h"
 #include "history/HistoryArchive_Unt.h"
 #include "history/HistoryCsv_Unt.h"
 #include "history/HistoryGridModel_Unt.h"
@@ -224,6 +225,18 @@ private slots:
                                               << "--out is needed";
         QTest::newRow("unknown action") << QStringList{"archive", "purge"} << true
                                         << "archive takes list or export, not \"purge\"";
+        QTest::newRow("a password in the archive URL")
+            << QStringList{"archive", "list", "--archive-url", "postgresql://ann:s3cret@db.example/k80x"} << false
+            << "holds a password, which is never kept: remove it and put the password in ~/.pgpass";
+        QTest::newRow("a port out of range")
+            << QStringList{"history", "--port", "demo:K802", "--archive", "--archive-url", "postgres://ann@db.example:0/k80x"}
+            << false << "The port \"0\" in the archive URL is not a number from 1 to 65535.";
+        QTest::newRow("a report from a malformed URL")
+            << QStringList{"report", "--imei", "123", "--out", "r.pdf", "--archive-url", "postgresql://ann@db.example"}
+            << false << "The archive URL names no database";
+        QTest::newRow("--archive-url without --archive")
+            << QStringList{"history", "--port", "demo:K802", "--out", "x.csv", "--archive-url", "postgresql://ann@h/k80x"}
+            << false << "option --archive-url does not apply to history without --archive";
     }
 
     // Each refusal says why, exits 2 and leaves the archive as it was (or
@@ -242,6 +255,77 @@ private slots:
         QCOMPARE(run.ExitCode, 2);
         QVERIFY2(run.Err.contains(error), qPrintable(run.Err));
         QCOMPARE(QFile::exists(ArchivePath()), archiveExists);
+    }
+
+    // A server that is not there: the tool says so naming the URL, within
+    // the connect time-out, and reads nothing from the device.
+    void aServerThatIsNotThereIsNamed()
+    {
+        TLogger logger(1);
+        QVERIFY(logger.Bridge.open());
+        const QString url = QStringLiteral("postgresql://archivist@/k80x?host=") + m_dir->filePath(QStringLiteral("no-server"));
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("no-server"))));
+        const CliRun::TRun run = Run({"history", "--port", logger.Port(), "--archive", "--archive-url", url, "--lang", "en"});
+        QCOMPARE(run.ExitCode, 2);
+        QVERIFY2(run.Err.contains(QStringLiteral("The history archive %1 cannot be opened or written.").arg(url)),
+                 qPrintable(run.Err));
+        QVERIFY(!logger.Device.requestLog().contains(DeviceRequests::ReadHistoryPage(0).bytes));
+        const CliRun::TRun list = Run({"archive", "list", "--archive-url", url, "--lang", "en"});
+        QCOMPARE(list.ExitCode, 2);
+        QVERIFY2(list.Err.contains(url), qPrintable(list.Err));
+    }
+
+    // Two PCs collect the same logger into one server archive: each record
+    // is kept once. The second PC names the server in its settings (the
+    // window's File > Archive location) instead of --archive-url, and so do
+    // list and export.
+    void twoPcsCollectIntoOneServerArchive()
+    {
+        TPgTestDatabase pg;
+        K80X_PG_OR_SKIP(pg);
+        TLogger logger(1);
+        QVERIFY(logger.Bridge.open());
+        logger.Device.setHistoryRecordCount(30);
+        const QString imei = logger.Device.imei();
+
+        const CliRun::TRun first =
+            Run({"history", "--port", logger.Port(), "--archive", "--archive-url", pg.Url(), "--lang", "en"});
+        QVERIFY2(first.ExitCode == 0, qPrintable(first.Err));
+        QVERIFY2(first.Out.contains(QStringLiteral("30 new records archived (30 records of this device")),
+                 qPrintable(first.Out));
+
+        // The other PC: a home of its own whose setting names the server.
+        const QString otherHome = m_dir->filePath(QStringLiteral("other-pc"));
+        QVERIFY(QDir().mkpath(otherHome + QStringLiteral("/config/k80x")));
+        QVERIFY(WriteFile(otherHome + QStringLiteral("/config/k80x/k80x.conf"),
+                          "[HistoryArchive]\nLocation=" + pg.Url().toUtf8() + "\n"));
+        const QProcessEnvironment otherPc = CliRun::UserEnvironment(otherHome);
+        logger.Device.appendHistoryRecords(10);
+        const CliRun::TRun second =
+            CliRun::Run({"history", "--port", logger.Port(), "--archive", "--lang", "en"}, otherPc, kRunTimeoutMs);
+        QVERIFY2(second.ExitCode == 0, qPrintable(second.Err));
+        QVERIFY2(second.Out.contains(QStringLiteral("10 new records archived (40 records of this device")),
+                 qPrintable(second.Out));
+        QVERIFY(!QFile::exists(otherHome + QStringLiteral("/data/k80x/history-archive.sqlite")));
+
+        const CliRun::TRun list = CliRun::Run({"archive", "list", "--json"}, otherPc, kRunTimeoutMs);
+        QVERIFY2(list.ExitCode == 0, qPrintable(list.Err));
+        const QJsonObject root = QJsonDocument::fromJson(list.Out.toUtf8()).object();
+        QCOMPARE(root.value(QStringLiteral("archive")).toString(), pg.Url());
+        const QJsonArray devices = root.value(QStringLiteral("devices")).toArray();
+        QCOMPARE(devices.size(), 1);
+        QCOMPARE(devices.at(0).toObject().value(QStringLiteral("records")).toInt(), 40);
+        QCOMPARE(pg.Value(QStringLiteral("SELECT count(*) FROM records")).toInt(), 40);
+
+        const QString csv = m_dir->filePath(QStringLiteral("server.csv"));
+        const CliRun::TRun exported =
+            Run({"archive", "export", "--imei", imei, "--out", csv, "--archive-url", pg.Url(), "--lang", "en"});
+        QVERIFY2(exported.ExitCode == 0, qPrintable(exported.Err));
+        const QStringList lines = CsvLines(csv);
+        QCOMPARE(lines.at(0), RecordLine(logger.Device, 0, 1));
+        QCOMPARE(lines.at(39), RecordLine(logger.Device, 39, 1));
+        // This PC kept no file of its own either.
+        QVERIFY(!QFile::exists(ArchivePath()));
     }
 
     // A file that is not an archive is named and left as it is; nothing is

@@ -4,6 +4,7 @@
 
 #include "config/ConfigImage_Unt.h"
 #include "fixtures/CliRun.h"
+#include "fixtures/PgTestDatabase.h"
 #include "history/HistoryArchive_Unt.h"
 #include "fixtures/TestFiles.h"
 
@@ -77,6 +78,7 @@ private slots:
     void jsonHasStableKeys();
     void periodKeepsItsRecords();
     void onePdfPerDevice();
+    void limitsInForceFromTheDownload_data();
     void limitsInForceFromTheDownload();
     void reportOfCsvFile();
     void refused_data();
@@ -85,6 +87,8 @@ private slots:
 
 private:
     CliRun::TRun Run(const QStringList &arguments);
+    // The records and downloads every report case reads.
+    void FillArchive(THistoryArchive &archive);
     QString Path(const QString &name) const { return m_folder.filePath(name); }
 
     QTemporaryDir m_folder;
@@ -100,6 +104,11 @@ void tst_CliReport::initTestCase()
     }
     // The tool's archive: the application-data folder of "k80x".
     THistoryArchive archive(m_folder.filePath(QStringLiteral("data/k80x/history-archive.sqlite")));
+    FillArchive(archive);
+}
+
+void tst_CliReport::FillArchive(THistoryArchive &archive)
+{
     QCOMPARE(archive.Open(), THistoryArchive::TStatus::Ready);
     const double temperatures[] = {5.0, 8.5, 9.0, 6.0, 4.0, 1.5};
     const double humidities[] = {40.0, 45.0, 50.0, 55.0, 75.0, 60.0};
@@ -191,10 +200,30 @@ void tst_CliReport::onePdfPerDevice()
     QVERIFY(PdfText(Path("batch-861234567890999.pdf")).contains(kOtherImei));
 }
 
+void tst_CliReport::limitsInForceFromTheDownload_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("file") << QStringLiteral("file");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+// The same archive on a PostgreSQL server (--archive-url) gives the same
+// report.
 void tst_CliReport::limitsInForceFromTheDownload()
 {
-    const QString pdf = Path(QStringLiteral("limited.pdf"));
-    const CliRun::TRun run = Run({"report", "--imei", kLimitedImei, "--out", pdf, "--json"});
+    QFETCH(QString, backend);
+    const QString pdf = Path(QStringLiteral("limited-%1.pdf").arg(backend));
+    QStringList arguments{"report", "--imei", kLimitedImei, "--out", pdf, "--json"};
+    TPgTestDatabase pg;
+    if (backend == QLatin1String("postgresql")) {
+        K80X_PG_OR_SKIP(pg);
+        THistoryArchive server(pg.Url());
+        FillArchive(server);
+        if (QTest::currentTestFailed())
+            return;
+        arguments << QStringLiteral("--archive-url") << pg.Url();
+    }
+    const CliRun::TRun run = Run(arguments);
     QCOMPARE(run.ExitCode, 0);
     const QJsonObject report =
         QJsonDocument::fromJson(run.Out.toUtf8()).object().value("reports").toArray().at(0).toObject();

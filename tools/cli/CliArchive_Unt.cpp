@@ -3,6 +3,7 @@
 #include "base/Funs_Unt.h"
 #include "cli/CliOptions_Unt.h"
 #include "history/HistoryArchiveExport_Unt.h"
+#include "history/ArchiveLocation_Unt.h"
 #include "history/HistoryArchive_Unt.h"
 #include "lang/ConstLang_Unt.h"
 #include "session/JobVerdict_Unt.h"
@@ -20,13 +21,14 @@ namespace {
 const TCliOptionTable kArchiveOptions = {
     {"imei", "IMEI", "CliOptArchiveImei"},
     {"out", "F.csv", "CliOptArchiveOut"},
+    {"archive-url", "URL", "CliOptArchiveUrl"},
     {"lang", "zh|en", "CliOptLang"},
     {"json", nullptr, "CliOptJson"},
     {"quiet", nullptr, "CliOptQuiet"},
     {"help", nullptr, "CliOptHelp"},
 };
 
-const char kArchiveUsage[] = "k80x-cli archive list [--json] | k80x-cli archive export --imei IMEI --out F.csv";
+const char kArchiveUsage[] = "k80x-cli archive list [--json] | k80x-cli archive export --imei IMEI --out F.csv [--archive-url URL]";
 const char kLastReadFormat[] = "yyyy-MM-dd HH:mm:ss";
 
 QString ListText(const QVector<TArchivedDevice> &devices, int language)
@@ -103,6 +105,14 @@ TCliArchiveParse ParseCliArchiveArguments(const QStringList &arguments)
     options.Quiet = parser.isSet(QStringLiteral("quiet"));
     options.Imei = parser.value(QStringLiteral("imei")).trimmed();
     options.Out = parser.value(QStringLiteral("out"));
+    if (parser.isSet(QStringLiteral("archive-url"))) {
+        options.ArchiveUrl = parser.value(QStringLiteral("archive-url")).trimmed();
+        if (options.ArchiveUrl.isEmpty())
+            return fail(text("CliMissingValue").arg(QStringLiteral("--archive-url")));
+        const TArchiveLocation location = TArchiveLocation::Parse(options.ArchiveUrl);
+        if (!location.IsValid())
+            return fail(location.ErrorText(language));
+    }
     if (options.Action == TCliArchiveOptions::TAction::List) {
         if (parser.isSet(QStringLiteral("imei")))
             return fail(text("CliOptionNotFor").arg(QStringLiteral("--imei"), QStringLiteral("archive list")));
@@ -128,11 +138,10 @@ int RunCliArchive(const TCliArchiveOptions &options, FILE *out, FILE *err)
         CliPrint(err, QStringLiteral("k80x-cli: ") + error + QLatin1Char('\n'));
         return JobExit::BadInput;
     };
-    // Listing or exporting never makes an archive that was not there.
-    const QString path = THistoryArchive::DefaultPath();
-    if (!QFileInfo::exists(path))
-        return failed(ConstLang::Text("CliArchiveNoFile", language).arg(QDir::toNativeSeparators(path)));
-    THistoryArchive archive(path);
+    // Listing or exporting never makes an archive file that was not there.
+    THistoryArchive archive(ArchiveLocation::Chosen(options.ArchiveUrl));
+    if (!archive.Location().IsServer() && !QFileInfo::exists(archive.Location().path))
+        return failed(ConstLang::Text("CliArchiveNoFile", language).arg(archive.DisplayName()));
     if (archive.Open() != THistoryArchive::TStatus::Ready)
         return failed(archive.ProblemText(language));
 
@@ -152,7 +161,7 @@ int RunCliArchive(const TCliArchiveOptions &options, FILE *out, FILE *err)
             }
             QJsonObject root;
             root.insert(QStringLiteral("command"), QStringLiteral("archive list"));
-            root.insert(QStringLiteral("archive"), QDir::toNativeSeparators(path));
+            root.insert(QStringLiteral("archive"), archive.DisplayName());
             root.insert(QStringLiteral("devices"), list);
             CliPrint(out, QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
         } else if (!options.Quiet) {

@@ -18,6 +18,7 @@ struct TCliArchiveOptions
     int Language = 1; // 0 Chinese, 1 English
     QString Imei;
     QString Out;
+    QString ArchiveUrl; // the archive to read; empty: the one the window uses
     bool Json = false;
     bool Quiet = false;
 };

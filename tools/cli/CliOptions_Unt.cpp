@@ -4,6 +4,7 @@
 #include "audit/AuditRecorder_Unt.h"
 #include "platform/Platform_Unt.h"
 #include "base/FileSafety_Unt.h"
+#include "history/ArchiveLocation_Unt.h"
 #include "history/SoftInterfaceHistory_Unt.h"
 #include "lang/ConstLang_Unt.h"
 #include "link/NetLink_Unt.h"
@@ -43,16 +44,16 @@ const TCommandInfo kCommands[] = {
     {TCliCommand::Diff, "diff", "CliHelpDiff", "--port P --in F.ini|F.bin", {QStringLiteral("in")}},
     {TCliCommand::Backup, "backup", "CliHelpBackup", "--port P", {}},
     {TCliCommand::Restore, "restore", "CliHelpRestore", "--port P [--at TIME]", {QStringLiteral("at")}},
-    {TCliCommand::History, "history", "CliHelpHistory", "--port P (--out F.csv | --archive [--new]) [--count N] [--iso]",
+    {TCliCommand::History, "history", "CliHelpHistory", "--port P (--out F.csv | --archive [--new] [--archive-url URL]) [--count N] [--iso]",
      {QStringLiteral("out"), QStringLiteral("count"), QStringLiteral("iso"), QStringLiteral("archive"),
-      QStringLiteral("new")}},
+      QStringLiteral("new"), QStringLiteral("archive-url")}},
     {TCliCommand::EraseHistory, "erase-history", "CliHelpEraseHistory", "--port P --yes", {QStringLiteral("yes")}},
     {TCliCommand::Clock, "clock", "CliHelpClock", "--port P [--sync]", {QStringLiteral("sync")}},
     {TCliCommand::Relay, "relay", "CliHelpRelay", "--port P 1|2 open|close", {}},
     // Runs without a port (cli/CliReport_Unt); listed here for the overview.
     {TCliCommand::Report, "report", "CliHelpReportCmd", "(--imei IMEI | --in F.csv) --out F.pdf", {}},
     // Runs without a port (cli/CliArchive_Unt); listed here for the overview.
-    {TCliCommand::Archive, "archive", "CliHelpArchiveCmd", "list | export --imei IMEI --out F.csv", {}},
+    {TCliCommand::Archive, "archive", "CliHelpArchiveCmd", "list | export --imei IMEI --out F.csv [--archive-url URL]", {}},
     // Runs without a port (cli/CliAudit_Unt); listed here for the overview.
     {TCliCommand::Audit, "audit", "CliHelpAudit", "[--imei IMEI] [--from TIME] [--to TIME] [--json] [--verify]", {}},
 };
@@ -77,6 +78,7 @@ const struct
     {"iso", nullptr, "CliOptIso"},
     {"archive", nullptr, "CliOptArchive"},
     {"new", nullptr, "CliOptNew"},
+    {"archive-url", "URL", "CliOptArchiveUrl"},
     {"in", "F", "CliOptIn"},
     {"out", "F", "CliOptOut"},
     {"count", "N", "CliOptCount"},
@@ -419,6 +421,16 @@ TCliParse ParseCliArguments(const QStringList &arguments)
         options.NewOnly = parser.isSet(QStringLiteral("new"));
         if (options.NewOnly && !options.Archive)
             return fail(text("CliNewNeedsArchive"));
+        if (parser.isSet(QStringLiteral("archive-url"))) {
+            if (!options.Archive)
+                return fail(text("CliOptionNotFor").arg(QStringLiteral("--archive-url"), text("CliWithoutArchive")));
+            options.ArchiveUrl = parser.value(QStringLiteral("archive-url")).trimmed();
+            const TArchiveLocation location = TArchiveLocation::Parse(options.ArchiveUrl);
+            if (options.ArchiveUrl.isEmpty())
+                return fail(text("CliMissingValue").arg(QStringLiteral("--archive-url")));
+            if (!location.IsValid())
+                return fail(location.ErrorText(language));
+        }
         if (options.NewOnly && parser.isSet(QStringLiteral("count")))
             return fail(text("CliOptionNotFor").arg(QStringLiteral("--count"), QStringLiteral("history --new")));
         options.Out = parser.value(QStringLiteral("out"));

@@ -35,6 +35,7 @@ struct TCliOptions
     bool Iso = false;        // history: ISO 8601 times with the offset, and a header line
     bool Archive = false;    // history: store the records in the history archive (then Out may be empty)
     bool NewOnly = false;    // history: only the records after the last archived one
+    QString ArchiveUrl;      // history --archive: the archive to store into; empty: the one the window uses
     QString Reason;          // --reason: why a changing command is run, kept in the audit trail
 };
 

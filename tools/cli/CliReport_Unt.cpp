@@ -3,6 +3,7 @@
 #include "base/Funs_Unt.h"
 #include "platform/Platform_Unt.h"
 #include "cli/CliOptions_Unt.h"
+#include "history/ArchiveLocation_Unt.h"
 #include "history/HistoryArchive_Unt.h"
 #include "history/HistoryCsv_Unt.h"
 #include "history/HistoryGridModel_Unt.h"
@@ -32,13 +33,14 @@ const TCliOptionTable kReportOptions = {
     {"appendix", nullptr, "CliOptAppendix"},
     {"delta-h", "KJ/MOL", "CliOptDeltaH"},
     {"lang", "zh|en", "CliOptLang"},
+    {"archive-url", "URL", "CliOptArchiveUrl"},
     {"json", nullptr, "CliOptJson"},
     {"quiet", nullptr, "CliOptQuiet"},
     {"help", nullptr, "CliOptHelp"},
 };
 
 const char kReportUsage[] = "k80x-cli report (--imei IMEI | --in F.csv) [--from TIME] [--to TIME] --out F.pdf "
-                      "[--appendix] [--delta-h KJ/MOL] [--json]";
+                      "[--appendix] [--delta-h KJ/MOL] [--archive-url URL] [--json]";
 
 int ModelIndexOfName(const QString &model)
 {
@@ -171,6 +173,16 @@ TCliReportParse ParseCliReportArguments(const QStringList &arguments)
     options.In = parser.value(QStringLiteral("in"));
     if (options.Imeis.isEmpty() == options.In.isEmpty())
         return fail(text("CliReportImeiOrIn"));
+    if (parser.isSet(QStringLiteral("archive-url"))) {
+        if (!options.In.isEmpty())
+            return fail(text("CliOptionNotFor").arg(QStringLiteral("--archive-url"), QStringLiteral("report --in")));
+        options.ArchiveUrl = parser.value(QStringLiteral("archive-url")).trimmed();
+        if (options.ArchiveUrl.isEmpty())
+            return fail(text("CliMissingValue").arg(QStringLiteral("--archive-url")));
+        const TArchiveLocation location = TArchiveLocation::Parse(options.ArchiveUrl);
+        if (!location.IsValid())
+            return fail(location.ErrorText(language));
+    }
     if (parser.isSet(QStringLiteral("model"))) {
         options.ModelIndex = ModelIndexOfName(parser.value(QStringLiteral("model")));
         if (options.ModelIndex < 0)
@@ -225,13 +237,12 @@ int RunCliReport(const TCliReportOptions &options, FILE *out, FILE *err)
     };
 
     QVector<TSource> sources;
-    THistoryArchive archive;
+    THistoryArchive archive(ArchiveLocation::Chosen(options.ArchiveUrl));
     if (!options.In.isEmpty()) {
         sources.append(FromCsv(options));
     } else {
         if (archive.Open() != THistoryArchive::TStatus::Ready) {
-            QString reason = ConstLang::Text(THistoryArchive::TextKey(archive.Status()).toLatin1().constData(), language);
-            failed(reason.arg(QDir::toNativeSeparators(archive.Path())));
+            failed(archive.ProblemText(language));
             return exitCode;
         }
         for (const QString &imei : options.Imeis)

@@ -14,6 +14,7 @@ struct TCliReportOptions
     int Language = 1;            // 0 Chinese, 1 English
     QStringList Imeis;           // archived devices, one report each
     QString In;                  // or a history CSV file
+    QString ArchiveUrl;          // the archive of the devices; empty: the one the window uses
     int ModelIndex = -1;         // the CSV's model; -1: from its columns
     QDateTime From;              // invalid: the first record
     QDateTime To;                // invalid: the last record

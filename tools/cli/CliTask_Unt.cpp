@@ -5,6 +5,7 @@
 #include "cli/CliInput_Unt.h"
 #include "config/FieldCaptions_Unt.h"
 #include "config/ConfigDiff_Unt.h"
+#include "history/ArchiveLocation_Unt.h"
 #include "history/HistoryArchive_Unt.h"
 #include "history/HistoryCsv_Unt.h"
 #include "history/HistoryGridModel_Unt.h"
@@ -345,7 +346,7 @@ void TCliTask::History()
     // read, so that a locked or damaged archive costs no download.
     std::shared_ptr<THistoryArchive> archive;
     if (m_options.Archive) {
-        archive = std::make_shared<THistoryArchive>();
+        archive = std::make_shared<THistoryArchive>(ArchiveLocation::Chosen(m_options.ArchiveUrl));
         if (archive->Open() != THistoryArchive::TStatus::Ready) {
             Finish(CliExit::BadInput, "CliArchiveUnusable", {archive->ProblemText(m_options.Language)});
             return;
@@ -378,12 +379,12 @@ void TCliTask::History()
                 // The writer's own connection may have met the failure.
                 const QString reason = archive->IsReady()
                     ? Text(THistoryArchive::TextKey(download->ArchiveStatus()).toLatin1().constData())
-                          .arg(QDir::toNativeSeparators(archive->Path()))
+                          .arg(archive->DisplayName())
                     : archive->ProblemText(m_options.Language);
                 Finish(CliExit::BadInput, "CliArchiveUnusable", {reason});
                 return;
             }
-            AddDetail(QStringLiteral("archive"), Text("TxtArchiveTitle"), QDir::toNativeSeparators(archive->Path()));
+            AddDetail(QStringLiteral("archive"), Text("TxtArchiveTitle"), archive->DisplayName());
         }
         if (m_options.Out.isEmpty()) {
             Finish(CliExit::Done, "CliArchivedCount",
