@@ -5,6 +5,7 @@
 #include "lang/ConstLang_Unt.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -12,6 +13,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// Wide enough for the URL and the hint in either language; the wrapped
+// texts take the height they need below it.
+constexpr int LocationDialogWidth = 480;
+
+} // namespace
 
 TArchiveLocationDialog::TArchiveLocationDialog(int language, QWidget *parent)
     : QDialog(parent), m_language(language)
@@ -27,7 +38,7 @@ TArchiveLocationDialog::TArchiveLocationDialog(int language, QWidget *parent)
     m_url = new QLineEdit(this);
     m_url->setObjectName(QStringLiteral("ed_ArchiveUrl"));
     m_url->setPlaceholderText(QStringLiteral("postgresql://user@host:5432/k80x"));
-    m_url->setMinimumWidth(380);
+    m_url->setMinimumWidth(LocationDialogWidth);
     auto *hint = new QLabel(text("TxtArchiveLocationHint"), this);
     hint->setWordWrap(true);
     m_test = new QPushButton(text("BtnArchiveLocationTest"), this);
@@ -46,6 +57,8 @@ TArchiveLocationDialog::TArchiveLocationDialog(int language, QWidget *parent)
     column->addWidget(m_test, 0, Qt::AlignLeft);
     column->addWidget(m_result);
     column->addWidget(m_buttons);
+    // The wrapped texts grow the dialog instead of being cut off.
+    column->setSizeConstraint(QLayout::SetMinimumSize);
 
     const QString setting = ArchiveLocation::Setting();
     const bool server = TArchiveLocation::IsUrl(setting);
@@ -62,7 +75,15 @@ TArchiveLocationDialog::TArchiveLocationDialog(int language, QWidget *parent)
 void TArchiveLocationDialog::UpdateControls()
 {
     m_url->setEnabled(m_server->isChecked());
-    m_result->clear();
+    if (!m_testing)
+        ShowResult(QString());
+}
+
+void TArchiveLocationDialog::ShowResult(const QString &text)
+{
+    m_result->setText(text);
+    m_result->setVisible(!text.isEmpty());
+    adjustSize();
 }
 
 QString TArchiveLocationDialog::Chosen() const
@@ -91,21 +112,61 @@ bool TArchiveLocationDialog::AskPassword(THistoryArchive &archive, int language,
     return true;
 }
 
+bool TArchiveLocationDialog::AskForPassword(const QString &location)
+{
+    bool given = false;
+    const QString password = QInputDialog::getText(
+        this, ConstLang::Text("TxtArchiveLocationTitle", m_language),
+        ConstLang::Text("MsgArchivePassword", m_language).arg(TArchiveLocation::Parse(location).DisplayText()),
+        QLineEdit::Password, QString(), &given);
+    if (!given || password.isEmpty())
+        return false;
+    ArchiveLocation::RememberPassword(location, password);
+    return true;
+}
+
+// The archive is opened on a thread of its own: a server that does not
+// answer holds it for the connection time-out, and the window (a history
+// read in the background, say) must not wait with it.
 void TArchiveLocationDialog::Test()
 {
+    if (m_testing)
+        return;
     const QString location = Chosen();
-    THistoryArchive archive(location);
-    if (archive.Location().IsServer() && !archive.Location().IsValid()) {
-        m_result->setText(archive.Location().ErrorText(m_language));
+    const TArchiveLocation parsed = TArchiveLocation::Parse(location);
+    if (parsed.IsServer() && !parsed.IsValid()) {
+        ShowResult(parsed.ErrorText(m_language));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    archive.Open();
-    QApplication::restoreOverrideCursor();
-    AskPassword(archive, m_language, this);
-    m_result->setText(archive.IsReady()
-                          ? ConstLang::Text("MsgArchiveLocationWorks", m_language).arg(archive.DisplayName())
-                          : archive.ProblemText(m_language));
+    struct TOutcome
+    {
+        bool needsPassword = false;
+        QString text;
+    };
+    auto outcome = std::make_shared<TOutcome>();
+    const int language = m_language;
+    QThread *worker = QThread::create([location, language, outcome] {
+        THistoryArchive archive(location);
+        archive.Open();
+        outcome->needsPassword = archive.NeedsPassword();
+        outcome->text = archive.IsReady()
+                            ? ConstLang::Text("MsgArchiveLocationWorks", language).arg(archive.DisplayName())
+                            : archive.ProblemText(language);
+    });
+    m_testing = true;
+    m_test->setEnabled(false);
+    ShowResult(ConstLang::Text("MsgArchiveLocationTesting", m_language).arg(parsed.DisplayText()));
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, outcome, location] {
+        m_testing = false;
+        m_test->setEnabled(true);
+        if (outcome->needsPassword && AskForPassword(location)) {
+            Test();
+            return;
+        }
+        ShowResult(outcome->text);
+    });
+    worker->start();
 }
 
 void TArchiveLocationDialog::accept()

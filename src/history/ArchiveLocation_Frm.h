@@ -24,6 +24,9 @@ public:
     QString Chosen() const;
     // What Test said last.
     QString ResultText() const;
+    // Test is still waiting for the archive to open (a server may take
+    // seconds to answer; the window goes on meanwhile).
+    bool Testing() const { return m_testing; }
 
     // Asks for the server's password when .pgpass gives none, keeps it in
     // memory for this run and opens again. False when the user gave none.
@@ -35,6 +38,10 @@ public slots:
 
 private:
     void UpdateControls();
+    void ShowResult(const QString &text);
+    // Asks for the server's password for location and keeps it in memory;
+    // false when the user gave none.
+    bool AskForPassword(const QString &location);
 
     int m_language;
     QRadioButton *m_file = nullptr;
@@ -43,4 +50,5 @@ private:
     QPushButton *m_test = nullptr;
     QLabel *m_result = nullptr;
     QDialogButtonBox *m_buttons = nullptr;
+    bool m_testing = false;
 };

@@ -485,6 +485,7 @@ const std::vector<TLangText> kPointOfUseTexts = {
      "多台电脑可以存入服务器上的同一个数据库，每条记录只保存一次。网址中不要写密码：请写入~/.pgpass（或PGPASSFILE指定的文件），或在询问时输入；输入的密码只保留到程序退出。"},
     {"BtnArchiveLocationTest", "Test", "测试"},
     {"MsgArchiveLocationWorks", "The history archive %1 can be used.", "历史存档%1可以使用。"},
+    {"MsgArchiveLocationTesting", "Opening the history archive %1 ...", "正在打开历史存档%1……"},
     {"MsgArchivePassword", "Password for the history archive %1:", "历史存档%1的密码："},
     // A server location (URL) that cannot be used; %1: the part at fault.
     {"MsgArchiveUrlScheme", "An archive URL starts with postgresql:// or postgres://.",

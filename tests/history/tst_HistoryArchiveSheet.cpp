@@ -506,6 +506,9 @@ private slots:
         dialog.findChild<QRadioButton *>(QStringLiteral("rb_ArchiveServer"))->setChecked(true);
         dialog.findChild<QLineEdit *>(QStringLiteral("ed_ArchiveUrl"))->setText(url);
         dialog.findChild<QPushButton *>(QStringLiteral("btn_ArchiveTest"))->click();
+        QVERIFY(dialog.Testing());
+        QCOMPARE(dialog.ResultText(), English("MsgArchiveLocationTesting").arg(url));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Testing(), 15000);
         QVERIFY2(dialog.ResultText().startsWith(English("MsgArchiveFailed").arg(url)), qPrintable(dialog.ResultText()));
     }
 
@@ -532,7 +535,8 @@ private slots:
             dialog->findChild<QRadioButton *>(QStringLiteral("rb_ArchiveServer"))->setChecked(true);
             dialog->findChild<QLineEdit *>(QStringLiteral("ed_ArchiveUrl"))->setText(pg.Url());
             dialog->findChild<QPushButton *>(QStringLiteral("btn_ArchiveTest"))->click();
-            tested = dialog->ResultText();
+            if (QTest::qWaitFor([dialog] { return !dialog->Testing(); }, 15000))
+                tested = dialog->ResultText();
             dialog->accept();
         });
         window->findChild<QAction *>(QStringLiteral("N_ArchiveLocation"))->trigger();
