@@ -13,11 +13,14 @@
 // its bytes and the pauses the device needs, with the program's own time a
 // request: from the last byte of a reply on the line to the first byte of
 // the next request, measured at the simulator (median, 99th percentile,
-// slowest). The session path's read runs again over a loopback network
-// serial server, raw TCP and RFC 2217. The simulator runs on a thread of its own, as an independent
-// peer: the program's event loop neither delays its bytes nor its time
-// stamps. Last, the CPU time the connected main window uses in 10 s of
-// idling.
+// slowest), and the program's processing alone, from reading a reply to
+// writing the next request. The simulator runs on a thread of its own, as
+// an independent peer: the program's event loop delays neither its bytes
+// nor its time stamps. A watcher thread notes the pauses of the machine
+// itself; the turnarounds they fell into are printed apart as well. The
+// window path names its slowest events. Then the CPU time the connected
+// main window uses in 10 s of idling, and last the session path's read
+// again over a loopback network serial server, raw TCP and RFC 2217.
 
 #include "BenchTools.h"
 #include "SyntheticRecord.h"
@@ -55,6 +58,10 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -203,12 +210,120 @@ void ReportRead(const QString &what, int records, double wallMs, const TLineCoun
           << Qt::endl;
 }
 
-// Median, 99th percentile, slowest and mean of a set of durations, counting
-// only the first firstSamples of them (-1: all).
-void PrintSpread(const QString &what, std::vector<qint64> samplesNs, int firstSamples, const QString &unit)
+// One clock for every time stamp of the run, on every thread.
+QElapsedTimer g_benchClock;
+qint64 BenchNs() { return g_benchClock.nsecsElapsed(); }
+
+// A stretch of time on the bench clock.
+struct TSpan
 {
-    if (firstSamples >= 0 && int(samplesNs.size()) > firstSamples)
-        samplesNs.resize(std::size_t(firstSamples));
+    qint64 startNs = 0;
+    qint64 endNs = 0;
+    qint64 Ns() const { return endNs - startNs; }
+    bool Overlaps(const TSpan &other) const { return startNs < other.endNs && other.startNs < endNs; }
+};
+
+// The machine's own pauses: a thread that does nothing but sleep a
+// millisecond at a time notes every wake-up that comes more than half a
+// millisecond late.
+// On a virtual machine shared with others the whole guest stops now and
+// then; a turnaround that spans such a pause is the machine's time, not the
+// program's, and is printed apart.
+class TMachinePauses
+{
+public:
+    static constexpr qint64 SleepNs = 1000000;
+    static constexpr qint64 LateNs = 500000;
+
+    void Start()
+    {
+        m_stop.store(false);
+        m_thread = std::thread([this] {
+            while (!m_stop.load()) {
+                const qint64 before = BenchNs();
+                std::this_thread::sleep_for(std::chrono::nanoseconds(SleepNs));
+                const qint64 after = BenchNs();
+                if (after - before > SleepNs + LateNs) {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    m_pauses.push_back({before + SleepNs, after});
+                }
+            }
+        });
+    }
+    // Stops watching (its own wake-ups would count as the program's CPU
+    // time while the window idles).
+    void Stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    ~TMachinePauses() { Stop(); }
+    // The pauses that overlap span.
+    std::vector<TSpan> Within(const TSpan &span)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<TSpan> found;
+        for (const TSpan &pause : m_pauses) {
+            if (pause.Overlaps(span))
+                found.push_back(pause);
+        }
+        return found;
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<TSpan> m_pauses;
+};
+
+TMachinePauses g_machinePauses;
+
+// The application, timing every event the program's thread handles while
+// the window reads, so that what holds the line up now and then can be
+// named (a repaint that runs into the next reply, say).
+class TTimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    struct TSlowEvent
+    {
+        qint64 ns = 0;
+        QString what;
+    };
+    bool recording = false;
+    std::vector<TSlowEvent> slow;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!recording || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const qint64 start = BenchNs();
+        const bool taken = QApplication::notify(receiver, event);
+        const qint64 ns = BenchNs() - start;
+        if (ns > 500000 && receiver) {
+            slow.push_back({ns, QStringLiteral("%1 \"%2\", event type %3")
+                                    .arg(QString::fromLatin1(receiver->metaObject()->className()),
+                                         receiver->objectName())
+                                    .arg(int(event->type()))});
+        }
+        return taken;
+    }
+    void ReportSlow()
+    {
+        std::sort(slow.begin(), slow.end(), [](const TSlowEvent &a, const TSlowEvent &b) { return a.ns > b.ns; });
+        Out() << QStringLiteral("    the program's thread handled %1 events of over 0.5 ms; the longest:").arg(slow.size())
+              << Qt::endl;
+        for (std::size_t i = 0; i < std::min<std::size_t>(5, slow.size()); ++i)
+            Out() << QStringLiteral("      %1 ms %2").arg(double(slow[i].ns) / 1e6, 0, 'f', 1).arg(slow[i].what) << Qt::endl;
+        slow.clear();
+    }
+};
+
+void PrintDurations(const QString &what, std::vector<qint64> samplesNs, const QString &unit)
+{
     if (samplesNs.empty())
         return;
     qint64 total = 0;
@@ -227,57 +342,57 @@ void PrintSpread(const QString &what, std::vector<qint64> samplesNs, int firstSa
           << Qt::endl;
 }
 
+// Median, 99th percentile, slowest and mean of the first firstSamples spans
+// (-1: all); then the same without the spans a pause of the machine fell
+// into, when there were such.
+void PrintSpread(const QString &what, std::vector<TSpan> spans, int firstSamples)
+{
+    if (firstSamples >= 0 && int(spans.size()) > firstSamples)
+        spans.resize(std::size_t(firstSamples));
+    std::vector<qint64> all;
+    std::vector<qint64> running;
+    qint64 pausedNs = 0;
+    for (const TSpan &span : spans) {
+        all.push_back(span.Ns());
+        const std::vector<TSpan> pauses = g_machinePauses.Within(span);
+        if (pauses.empty())
+            running.push_back(span.Ns());
+        for (const TSpan &pause : pauses)
+            pausedNs = std::max(pausedNs, pause.Ns());
+    }
+    PrintDurations(what, all, QStringLiteral("requests"));
+    if (running.size() < all.size()) {
+        PrintDurations(QStringLiteral("  the same, the machine running"), running,
+                       QStringLiteral("requests; %1 held by a pause of the machine, up to %2 ms")
+                           .arg(all.size() - running.size())
+                           .arg(double(pausedNs) / 1e6, 0, 'f', 1));
+    }
+}
+
 // The program's own turnaround: from the moment the simulator has put the
 // last byte of a reply on the line to the moment the next request reaches it.
 // Measured at the simulator, so neither the wire time nor the simulator's
-// pacing ticks are counted; the pseudo-terminal's transit both ways is, and
-// so is any moment the machine did not run the program.
+// pacing is counted; the pseudo-terminal's transit both ways is.
 struct TTurnaround
 {
-    QElapsedTimer clock;
     qint64 lastReplyEndNs = -1;
-    std::vector<qint64> samplesNs;
+    std::vector<TSpan> spans;
 
-    void ReplyEnded() { lastReplyEndNs = clock.nsecsElapsed(); }
+    void ReplyEnded() { lastReplyEndNs = BenchNs(); }
     void RequestArrived()
     {
         if (lastReplyEndNs < 0)
             return;
-        samplesNs.push_back(clock.nsecsElapsed() - lastReplyEndNs);
+        spans.push_back({lastReplyEndNs, BenchNs()});
         lastReplyEndNs = -1;
     }
-    void Reset() { *this = {}; clock.start(); }
+    void Reset() { *this = {}; }
     // firstSamples: how many turnarounds to count (those after a prescribed
     // pause are that pause, not the program's time); -1 all.
     void Report(int firstSamples = -1) const
     {
-        PrintSpread(QStringLiteral("program's own time a request, at the simulator"), samplesNs, firstSamples,
-                    QStringLiteral("requests"));
-        if (stalls > 0)
-            Out() << QStringLiteral("    the simulator's own thread woke late %1 times in the middle of a reply, "
-                                    "by up to %2 ms: the machine paused it")
-                         .arg(stalls)
-                         .arg(double(longestStallNs) / 1e6, 0, 'f', 1)
-                  << Qt::endl;
+        PrintSpread(QStringLiteral("program's own time a request, at the simulator"), spans, firstSamples);
     }
-
-    // The simulator sends a reply in slices about a millisecond apart; a
-    // longer gap inside a reply is a pause of the machine, which holds the
-    // program in the same way and shows in its turnarounds.
-    static constexpr qint64 StallNs = 3000000;
-    qint64 lastSliceNs = -1;
-    int stalls = 0;
-    qint64 longestStallNs = 0;
-    void SliceSent()
-    {
-        const qint64 now = clock.nsecsElapsed();
-        if (lastSliceNs >= 0 && now - lastSliceNs > StallNs) {
-            ++stalls;
-            longestStallNs = std::max(longestStallNs, now - lastSliceNs);
-        }
-        lastSliceNs = now;
-    }
-    void RequestStarted() { lastSliceNs = -1; }
 };
 
 // The program's processing of a reply, seen from inside it: from reading the
@@ -285,29 +400,27 @@ struct TTurnaround
 // Neither the pseudo-terminal nor the simulator is in it.
 struct TProgramTurn
 {
-    QElapsedTimer clock;
     qint64 lastInNs = -1;
-    std::vector<qint64> samplesNs;
+    std::vector<TSpan> spans;
 
-    void Reset() { *this = {}; clock.start(); }
+    void Reset() { *this = {}; }
     void Watch(QObject *context)
     {
         TFrameLog::instance().setEnabled(true);
         QObject::connect(&TFrameLog::instance(), &TFrameLog::frameLogged, context, [this](const QByteArray &, int direction) {
-            const qint64 now = clock.nsecsElapsed();
+            const qint64 now = BenchNs();
             if (direction == 1) {
                 lastInNs = now;
                 return;
             }
             if (lastInNs >= 0)
-                samplesNs.push_back(now - lastInNs);
+                spans.push_back({lastInNs, now});
             lastInNs = -1;
         });
     }
     void Report(int firstSamples = -1) const
     {
-        PrintSpread(QStringLiteral("its processing, reply read to request written"), samplesNs, firstSamples,
-                    QStringLiteral("requests"));
+        PrintSpread(QStringLiteral("its processing, reply read to request written"), spans, firstSamples);
     }
 };
 
@@ -340,7 +453,6 @@ public:
             const QMutexLocker lock(&m_mutex);
             m_line.toDevice += bytes.size();
             m_turnaround.RequestArrived();
-            m_turnaround.RequestStarted();
         }, Qt::DirectConnection);
         QObject::connect(&m_device, &TDeviceSimulator::requestReceived, &m_device, [this](const QByteArray &) {
             const QMutexLocker lock(&m_mutex);
@@ -350,7 +462,6 @@ public:
             const QMutexLocker lock(&m_mutex);
             m_line.toHost += bytes.size();
             m_turnaround.ReplyEnded();
-            m_turnaround.SliceSent();
         }, Qt::DirectConnection);
         m_thread.setObjectName(QStringLiteral("simulator"));
         m_device.moveToThread(&m_thread);
@@ -708,17 +819,21 @@ private:
             ReportRead(QStringLiteral("history read in the window"), m_records, wallMs, m_peer.Line());
             m_peer.Turnaround().Report();
             m_turn.Report();
+            static_cast<TTimedApplication *>(qApp)->recording = false;
+            static_cast<TTimedApplication *>(qApp)->ReportSlow();
             // The end of the read (message window, archive view) settles first.
             QTimer::singleShot(1000, this, [this] { Idle(); });
         }, Qt::SingleShotConnection);
         m_peer.Reset();
         m_turn.Reset();
+        static_cast<TTimedApplication *>(qApp)->recording = true;
         m_timer.start();
         sheet->btn_ReadHistroyFullClick();
     }
 
     void Idle()
     {
+        g_machinePauses.Stop();
         const double cpuBefore = ProcessCpuMs();
         m_timer.start();
         QTimer::singleShot(IdleMs, this, [this, cpuBefore] {
@@ -730,6 +845,7 @@ private:
                          .arg(wallMs, 0, 'f', 0)
                          .arg(100.0 * cpuMs / wallMs, 0, 'f', 2)
                   << Qt::endl;
+            g_machinePauses.Start();
             End(true);
         });
     }
@@ -764,7 +880,9 @@ int main(int argc, char *argv[])
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     }
-    QApplication app(argc, argv);
+    TTimedApplication app(argc, argv);
+    g_benchClock.start();
+    g_machinePauses.Start();
 
     int simRecords = DefaultSimRecords;
     if (argc > 1) {

@@ -1,5 +1,6 @@
 #include "app/K900_Frm.h"
 
+#include "base/DrawPacer_Unt.h"
 #include "audit/AuditRecorder_Unt.h"
 #include "audit/AuditTrail_Frm.h"
 #include "platform/DeviceWatcher_Unt.h"
@@ -149,16 +150,11 @@ void TFormK900::FormCreate()
         SetStatusText(m_connection->PortName());
         m_deviceCard->SetPort(m_connection->PortName(), TFormDeviceCard::TLink::Opening);
     });
-    // Every answer would redraw the label between a reply and the next
-    // request; it shows seconds, so a few redraws a second are plenty.
-    m_linkLabelTimer = new QTimer(this);
-    m_linkLabelTimer->setSingleShot(true);
-    m_linkLabelTimer->setInterval(LinkLabelDelayMs);
-    connect(m_linkLabelTimer, &QTimer::timeout, this, &TFormK900::UpdateLinkLabel);
-    connect(m_connection, &TDeviceConnection::deviceAnswered, m_linkLabelTimer, [this] {
-        if (!m_linkLabelTimer->isActive())
-            m_linkLabelTimer->start();
-    });
+    // An answer comes between a reply and the next request: the label is
+    // redrawn after the request has gone out, and as it shows seconds, a few
+    // times a second at most.
+    m_linkLabelPacer = new TDrawPacer(LinkLabelDelayMs, TDrawPacer::TWhen::Deferred, [this] { UpdateLinkLabel(); }, this);
+    connect(m_connection, &TDeviceConnection::deviceAnswered, m_linkLabelPacer, &TDrawPacer::Changed);
     m_runner = new TJobRunner(this, Session());
     m_audit = new TAuditRecorder(m_connection, TAuditRecorder::TFace::Window, QString(), this);
     connect(m_audit, &TAuditRecorder::notLogged, this, [this](const QString &text) {

@@ -18,6 +18,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QTimer;
+class TDrawPacer;
 class TComm;
 class TDeviceConnection;
 class TDeviceJob;
@@ -240,7 +241,7 @@ private:
     QLabel *m_statusLabel = nullptr;
     QLabel *m_linkLabel = nullptr;
     static constexpr int LinkLabelDelayMs = 250;
-    QTimer *m_linkLabelTimer = nullptr;
+    TDrawPacer *m_linkLabelPacer = nullptr;
     QLabel *m_newsLabel = nullptr;
     // "Edited" while the panes differ from what was last read, loaded or written.
     QLabel *m_editedLabel = nullptr;

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include "base/DrawPacer_Unt.h"
+
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,10 +53,7 @@ TFormBasicAnimate::TFormBasicAnimate(QWidget *mainWindow)
     layout->addWidget(lbl_Note);
     layout->addLayout(buttons);
 
-    m_draw = new QTimer(this);
-    m_draw->setSingleShot(true);
-    m_draw->setInterval(DrawIntervalMs);
-    connect(m_draw, &QTimer::timeout, this, &TFormBasicAnimate::DrawPosition);
+    m_draw = new TDrawPacer(DrawIntervalMs, TDrawPacer::TWhen::Now, [this] { DrawPosition(); }, this);
 
     g_current = this;
 }
@@ -87,18 +86,16 @@ void TFormBasicAnimate::SetPosition(int position)
 {
     // The gauge ignores a value outside its range; show the nearest end instead.
     m_position = qBound(sg->minimum(), position, sg->maximum());
-    if (!m_draw->isActive())
-        DrawPosition();
+    if (sg->value() != m_position)
+        m_draw->Changed();
 }
 
 // A changed text (a "%v / %m" format) repaints the gauge there and then;
 // hence at most one draw an interval.
 void TFormBasicAnimate::DrawPosition()
 {
-    if (sg->value() == m_position)
-        return;
-    sg->setValue(m_position);
-    m_draw->start();
+    if (sg->value() != m_position)
+        sg->setValue(m_position);
 }
 
 int TFormBasicAnimate::Position() const

@@ -6,7 +6,7 @@
 class QProgressBar;
 class QPushButton;
 class QLabel;
-class QTimer;
+class TDrawPacer;
 
 // The progress window of the long flows (configuration read and write,
 // history read and erase). The flow creates it for its main window, sets the
@@ -29,8 +29,10 @@ public:
     void SetRange(int minimum, int maximum);
     // The gauge's position, held within the range. A flow may set it on
     // every step: the gauge draws a position at once only when it has not
-    // drawn one in the last DrawIntervalMs, else the latest one at the end of
-    // that interval, so that a fast flow never waits on a repaint per step.
+    // drawn one in the last DrawIntervalMs, else the latest one with the
+    // first step after that interval (or on its own when no step comes for
+    // another interval), so that a fast flow never waits on a repaint per
+    // step, and a repaint never falls between a reply and the next request.
     void SetPosition(int position);
     // A line under the gauge saying what was done so far ("120 records
     // read"), for flows whose end is not known; empty hides it.
@@ -61,6 +63,6 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     bool m_stopRequested = false;
-    QTimer *m_draw = nullptr;
+    TDrawPacer *m_draw = nullptr;
     int m_position = 0;
 };

@@ -107,8 +107,10 @@ TFrozenColumns::TFrozenColumns(QTreeView *view, int count)
     connect(view->header(), &QHeaderView::sectionMoved, this, &TFrozenColumns::FollowColumns);
     connect(view->header(), &QHeaderView::geometriesChanged, this, &TFrozenColumns::FollowRows);
     connect(view->model(), &QAbstractItemModel::headerDataChanged, this, &TFrozenColumns::FollowColumns);
-    connect(view->model(), &QAbstractItemModel::dataChanged, this, &TFrozenColumns::FollowRows);
-    connect(view->model(), &QAbstractItemModel::rowsInserted, this, &TFrozenColumns::FollowRows);
+    // A read changes a few rows a page, each on its own: the geometry
+    // follows once, after the page, not for every row.
+    connect(view->model(), &QAbstractItemModel::dataChanged, this, &TFrozenColumns::FollowRowsSoon);
+    connect(view->model(), &QAbstractItemModel::rowsInserted, this, &TFrozenColumns::FollowRowsSoon);
     view->installEventFilter(this);
     FollowColumns();
     show();
@@ -141,6 +143,17 @@ void TFrozenColumns::FollowColumns()
 
 // Row heights of the list may change with a text in any column, a font or a
 // style; the frozen rows are measured again from the list's.
+void TFrozenColumns::FollowRowsSoon()
+{
+    if (m_followQueued)
+        return;
+    m_followQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_followQueued = false;
+        FollowRows();
+    }, Qt::QueuedConnection);
+}
+
 void TFrozenColumns::FollowRows()
 {
     setVerticalScrollMode(m_view->verticalScrollMode());

@@ -29,8 +29,10 @@ protected:
 private:
     void FollowColumns();
     void FollowRows();
+    void FollowRowsSoon();
     void Place();
 
     QTreeView *m_view;
     int m_count;
+    bool m_followQueued = false;
 };
