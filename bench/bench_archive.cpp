@@ -15,7 +15,7 @@
 // run are printed.
 
 #include "BenchTools.h"
-#include "SyntheticRecord.h"
+#include "SyntheticLog.h"
 #include "app/K900_Frm.h"
 #include "session/DeviceConnection_Unt.h"
 #include "history/HistoryArchiveView_Frm.h"
@@ -46,14 +46,7 @@ constexpr int Runs = 5;
 constexpr int ModelK802 = 1;
 const QString kImei = QStringLiteral("863712030448024");
 
-QVector<TArchivedRecord> MakeLog()
-{
-    QVector<TArchivedRecord> log;
-    log.reserve(Records);
-    for (int n = 1; n <= Records; ++n)
-        log.append({n, SyntheticRecord(n, true)});
-    return log;
-}
+
 
 void Settle(int ms)
 {
@@ -237,7 +230,7 @@ int main(int argc, char **argv)
     // user's own data folder.
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     QApplication app(argc, argv);
-    const QVector<TArchivedRecord> log = MakeLog();
+    const QVector<TArchivedRecord> log = SyntheticLog(Records);
     // Memory first, before the other steps leave their heap behind.
     bool ok = MemoryBench(log);
     ok = ArchiveBench(data, log) && ok;

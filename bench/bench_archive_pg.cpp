@@ -11,7 +11,7 @@
 // are printed.
 
 #include "BenchTools.h"
-#include "SyntheticRecord.h"
+#include "SyntheticLog.h"
 #include "fixtures/PgTestDatabase.h"
 #include "history/HistoryArchive_Unt.h"
 
@@ -27,14 +27,7 @@ constexpr int Batch = 400;
 constexpr int BenchRuns = 3;
 const QString kBenchImei = QStringLiteral("863712030448024");
 
-QVector<TArchivedRecord> MakeBenchLog()
-{
-    QVector<TArchivedRecord> log;
-    log.reserve(LogRecords);
-    for (int n = 1; n <= LogRecords; ++n)
-        log.append({n, SyntheticRecord(n, true)});
-    return log;
-}
+
 
 // Stores the log batch by batch; the records that were new in all.
 int StoreInBatches(THistoryArchive &archive, const QVector<TArchivedRecord> &log)
@@ -81,7 +74,7 @@ bool BenchBackEnd(const QString &name, const std::function<QString()> &makeLocat
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QVector<TArchivedRecord> log = MakeBenchLog();
+    const QVector<TArchivedRecord> log = SyntheticLog(LogRecords);
     QTemporaryDir dir;
     int file = 0;
     bool ok = BenchBackEnd(QStringLiteral("SQLite file"),
