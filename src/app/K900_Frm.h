@@ -17,7 +17,6 @@ class TAuditRecorder;
 class QCheckBox;
 class QLabel;
 class QMenu;
-class QTimer;
 class TDrawPacer;
 class TComm;
 class TDeviceConnection;

@@ -98,26 +98,18 @@ QString TArchiveLocationDialog::ResultText() const
 
 bool TArchiveLocationDialog::AskPassword(THistoryArchive &archive, int language, QWidget *parent)
 {
-    if (!archive.NeedsPassword())
+    if (!archive.NeedsPassword() || !AskForPassword(archive.Path(), language, parent))
         return false;
-    bool given = false;
-    const QString password = QInputDialog::getText(
-        parent, ConstLang::Text("TxtArchiveLocationTitle", language),
-        ConstLang::Text("MsgArchivePassword", language).arg(archive.DisplayName()), QLineEdit::Password, QString(),
-        &given);
-    if (!given || password.isEmpty())
-        return false;
-    ArchiveLocation::RememberPassword(archive.Path(), password);
     archive.Open();
     return true;
 }
 
-bool TArchiveLocationDialog::AskForPassword(const QString &location)
+bool TArchiveLocationDialog::AskForPassword(const QString &location, int language, QWidget *parent)
 {
     bool given = false;
     const QString password = QInputDialog::getText(
-        this, ConstLang::Text("TxtArchiveLocationTitle", m_language),
-        ConstLang::Text("MsgArchivePassword", m_language).arg(TArchiveLocation::Parse(location).DisplayText()),
+        parent, ConstLang::Text("TxtArchiveLocationTitle", language),
+        ConstLang::Text("MsgArchivePassword", language).arg(TArchiveLocation::Parse(location).DisplayText()),
         QLineEdit::Password, QString(), &given);
     if (!given || password.isEmpty())
         return false;
@@ -160,7 +152,7 @@ void TArchiveLocationDialog::Test()
     connect(worker, &QThread::finished, this, [this, outcome, location] {
         m_testing = false;
         m_test->setEnabled(true);
-        if (outcome->needsPassword && AskForPassword(location)) {
+        if (outcome->needsPassword && AskForPassword(location, m_language, this)) {
             Test();
             return;
         }

@@ -41,7 +41,7 @@ private:
     void ShowResult(const QString &text);
     // Asks for the server's password for location and keeps it in memory;
     // false when the user gave none.
-    bool AskForPassword(const QString &location);
+    static bool AskForPassword(const QString &location, int language, QWidget *parent);
 
     int m_language;
     QRadioButton *m_file = nullptr;

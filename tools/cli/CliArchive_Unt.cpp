@@ -106,12 +106,9 @@ TCliArchiveParse ParseCliArchiveArguments(const QStringList &arguments)
     options.Imei = parser.value(QStringLiteral("imei")).trimmed();
     options.Out = parser.value(QStringLiteral("out"));
     if (parser.isSet(QStringLiteral("archive-url"))) {
-        options.ArchiveUrl = parser.value(QStringLiteral("archive-url")).trimmed();
-        if (options.ArchiveUrl.isEmpty())
-            return fail(text("CliMissingValue").arg(QStringLiteral("--archive-url")));
-        const TArchiveLocation location = TArchiveLocation::Parse(options.ArchiveUrl);
-        if (!location.IsValid())
-            return fail(location.ErrorText(language));
+        const QString refusal = CliArchiveUrl(parser, language, &options.ArchiveUrl);
+        if (!refusal.isEmpty())
+            return fail(refusal);
     }
     if (options.Action == TCliArchiveOptions::TAction::List) {
         if (parser.isSet(QStringLiteral("imei")))

@@ -4,7 +4,6 @@
 #include "audit/AuditRecorder_Unt.h"
 #include "platform/Platform_Unt.h"
 #include "base/FileSafety_Unt.h"
-#include "history/ArchiveLocation_Unt.h"
 #include "history/SoftInterfaceHistory_Unt.h"
 #include "lang/ConstLang_Unt.h"
 #include "link/NetLink_Unt.h"
@@ -424,12 +423,9 @@ TCliParse ParseCliArguments(const QStringList &arguments)
         if (parser.isSet(QStringLiteral("archive-url"))) {
             if (!options.Archive)
                 return fail(text("CliOptionNotFor").arg(QStringLiteral("--archive-url"), text("CliWithoutArchive")));
-            options.ArchiveUrl = parser.value(QStringLiteral("archive-url")).trimmed();
-            const TArchiveLocation location = TArchiveLocation::Parse(options.ArchiveUrl);
-            if (options.ArchiveUrl.isEmpty())
-                return fail(text("CliMissingValue").arg(QStringLiteral("--archive-url")));
-            if (!location.IsValid())
-                return fail(location.ErrorText(language));
+            const QString refusal = CliArchiveUrl(parser, language, &options.ArchiveUrl);
+            if (!refusal.isEmpty())
+                return fail(refusal);
         }
         if (options.NewOnly && parser.isSet(QStringLiteral("count")))
             return fail(text("CliOptionNotFor").arg(QStringLiteral("--count"), QStringLiteral("history --new")));

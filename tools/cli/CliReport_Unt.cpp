@@ -176,12 +176,9 @@ TCliReportParse ParseCliReportArguments(const QStringList &arguments)
     if (parser.isSet(QStringLiteral("archive-url"))) {
         if (!options.In.isEmpty())
             return fail(text("CliOptionNotFor").arg(QStringLiteral("--archive-url"), QStringLiteral("report --in")));
-        options.ArchiveUrl = parser.value(QStringLiteral("archive-url")).trimmed();
-        if (options.ArchiveUrl.isEmpty())
-            return fail(text("CliMissingValue").arg(QStringLiteral("--archive-url")));
-        const TArchiveLocation location = TArchiveLocation::Parse(options.ArchiveUrl);
-        if (!location.IsValid())
-            return fail(location.ErrorText(language));
+        const QString refusal = CliArchiveUrl(parser, language, &options.ArchiveUrl);
+        if (!refusal.isEmpty())
+            return fail(refusal);
     }
     if (parser.isSet(QStringLiteral("model"))) {
         options.ModelIndex = ModelIndexOfName(parser.value(QStringLiteral("model")));

@@ -1,5 +1,6 @@
 #include "cli/CliStandalone_Unt.h"
 
+#include "history/ArchiveLocation_Unt.h"
 #include "lang/ConstLang_Unt.h"
 
 #include <QCommandLineParser>
@@ -63,4 +64,13 @@ QString CliParseError(const QCommandLineParser &parser, const char *command, int
         return ConstLang::Text("CliOptionNotFor", language)
             .arg(QStringLiteral("--") + unknown.first(), QLatin1String(command));
     return ConstLang::Text("CliBadArguments", language).arg(parser.errorText());
+}
+
+QString CliArchiveUrl(const QCommandLineParser &parser, int language, QString *url)
+{
+    *url = parser.value(QStringLiteral("archive-url")).trimmed();
+    if (url->isEmpty())
+        return ConstLang::Text("CliMissingValue", language).arg(QStringLiteral("--archive-url"));
+    const TArchiveLocation location = TArchiveLocation::Parse(*url);
+    return location.IsValid() ? QString() : location.ErrorText(language);
 }

@@ -36,6 +36,10 @@ using TCliOptionTable = std::initializer_list<TCliOption>;
 QString CliCommandHelp(const char *usage, const char *commandKey, TCliOptionTable options,
                        std::initializer_list<const char *> exitKeys, int language);
 void CliAddOptions(QCommandLineParser &parser, TCliOptionTable options);
+// The archive location given with --archive-url, trimmed, into url; the
+// refusal (an empty value, a location that cannot be used) in language, or
+// empty when the value can be used.
+QString CliArchiveUrl(const QCommandLineParser &parser, int language, QString *url);
 // Why the parser refused the arguments, naming the option and the command.
 QString CliParseError(const QCommandLineParser &parser, const char *command, int language);
 
