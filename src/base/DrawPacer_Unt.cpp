@@ -38,6 +38,11 @@ void TDrawPacer::Changed()
     }, Qt::QueuedConnection);
 }
 
+bool TDrawPacer::Quiet() const
+{
+    return m_quiet->isActive();
+}
+
 void TDrawPacer::Flush()
 {
     if (m_pending)

@@ -30,6 +30,8 @@ public:
     // Draws what is pending now.
     void Flush();
     bool Pending() const { return m_pending; }
+    // True for an interval after each draw: a change then waits.
+    bool Quiet() const;
 
 private:
     void Draw();

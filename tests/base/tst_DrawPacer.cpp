@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int IntervalMs = 60;
+constexpr int SlowIntervalMs = 400;
 
 } // namespace
 
@@ -20,7 +21,9 @@ private slots:
     void firstChangeDrawsAtOnceAndTheRestAreCoalesced()
     {
         int draws = 0;
-        TDrawPacer pacer(IntervalMs, TDrawPacer::TWhen::Now, [&draws] { ++draws; });
+        // Long enough that the pending draw cannot come on its own between
+        // the end of the quiet interval and the change that carries it.
+        TDrawPacer pacer(SlowIntervalMs, TDrawPacer::TWhen::Now, [&draws] { ++draws; });
         pacer.Changed();
         QCOMPARE(draws, 1);
         for (int change = 0; change < 50; ++change)
@@ -28,7 +31,7 @@ private slots:
         QCOMPARE(draws, 1);
         QVERIFY(pacer.Pending());
         // After the interval the next change carries the pending draw.
-        QTest::qWait(IntervalMs + 20);
+        QVERIFY(QTest::qWaitFor([&pacer] { return !pacer.Quiet(); }, 5000));
         QCOMPARE(draws, 1);
         pacer.Changed();
         QCOMPARE(draws, 2);
