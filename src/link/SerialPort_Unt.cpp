@@ -390,6 +390,11 @@ void TComm::TakeBytes(const QByteArray &bytes)
         d->pauseTimer->start(d->pauseMs);
 }
 
+bool TComm::Gathering() const
+{
+    return !d->chunk.isEmpty();
+}
+
 void TComm::FinishChunk()
 {
     d->pauseTimer->stop();

@@ -72,6 +72,8 @@ public:
     void SetChunkComplete(TChunkComplete test) { m_chunkComplete = std::move(test); }
 
     bool Connected() const { return m_connected; }
+    // Bytes have arrived that are not raised yet: a chunk is still being gathered.
+    bool Gathering() const;
 
     QString Password() const { return m_password; }
     void SetPassword(const QString &value) { m_password = value; }

@@ -51,6 +51,12 @@ void TConfigReadJob::PagesDone()
 
 void TConfigReadJob::CheckUnasked()
 {
+    // Bytes that began to arrive in the quiet time count too: wait for their
+    // chunk to end rather than trust the pages while they come.
+    if (Session()->unaskedBytesArriving()) {
+        Pause(ArrivingPollMs, [this] { CheckUnasked(); });
+        return;
+    }
     if (Session()->unsolicitedCount() != m_unsolicitedAtStart) {
         if (m_readAgain) {
             Fail(TFailure::Unsolicited);

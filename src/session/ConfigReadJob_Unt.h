@@ -17,7 +17,8 @@
 // for, so an answer cannot be taken for another's. One that does not echo
 // could have every page after a doubled answer shifted by one, with the last
 // page's own answer still on the line; only for it the read waits SettleMs
-// for such bytes before it trusts the pages.
+// for such bytes before it trusts the pages. Bytes that have begun to arrive
+// by then are waited for until their chunk ends, whatever the logger.
 class TConfigReadJob : public TDeviceJob
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     // which bytes still on the line would show that an answer went astray (a
     // chunk ends after 100 ms of quiet).
     static constexpr int SettleMs = 150;
+    // How often the read looks again while unasked bytes are still arriving.
+    static constexpr int ArrivingPollMs = 20;
 
     TConfigReadJob(TDeviceSession *session, int modelIndex, QObject *parent = nullptr);
     // Without the current values the job ends once the image is read (a

@@ -127,6 +127,11 @@ void TDeviceSession::cancel(TDeviceReply *reply)
     UpdateBusy();
 }
 
+bool TDeviceSession::unaskedBytesArriving() const
+{
+    return !m_inFlight && m_port->Gathering();
+}
+
 bool TDeviceSession::busy() const
 {
     return m_holder || m_inFlight || !m_queue.isEmpty() || m_quiet->isActive();

@@ -144,6 +144,9 @@ public:
     TEcho echo() const { return m_echo; }
     // Chunks that came while nothing was awaited, since the port was opened.
     int unsolicitedCount() const { return m_unsolicited; }
+    // Nothing is awaited, yet bytes are arriving: once their chunk ends they
+    // count as unsolicited.
+    bool unaskedBytesArriving() const;
     // Valid frames dropped for answering another request.
     int staleCount() const { return m_stale; }
     // Why the line was last lost, when the port knew (a network server that

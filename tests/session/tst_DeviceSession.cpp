@@ -558,16 +558,28 @@ private slots:
         QCOMPARE(read.Image().left(TDeviceSimulator::ImageSize), device->configImage());
     }
 
+    void unaskedBytesDuringAReadMakeItReadAgain_data()
+    {
+        QTest::addColumn<QByteArray>("unasked");
+        QTest::newRow("a few bytes right behind the last page")
+            << QByteArray("\x23\x01garbage", 9);
+        // 2000 bytes take 174 ms at 115200 baud: still arriving when the
+        // quiet time after the last page ends.
+        QTest::newRow("bytes still arriving when the quiet time ends") << QByteArray(2000, '\x55');
+    }
+
+    // A logger that does not echo: bytes behind the last page's answer may be
+    // that page's own answer, the pages before it shifted by one.
     void unaskedBytesDuringAReadMakeItReadAgain()
     {
+        QFETCH(QByteArray, unasked);
         TDeviceSimulator *device = OpenWithEcho(false);
         QVERIFY(device);
-        int garbageSent = 0;
-        connect(device, &TDeviceSimulator::requestReceived, device, [&, device](const QByteArray &request) {
-            // Once page 14 has been answered, bytes nobody asked for.
-            if (IsRequest(request, TBasicProtocol::CmdReadMemory, 14) && garbageSent++ == 0)
-                QTimer::singleShot(60, device, [device] { device->sendGarbage(QByteArray("\x23\x01garbage", 9)); });
-        }, Qt::DirectConnection);
+        int answers = 0;
+        connect(m_session.get(), &TDeviceSession::answered, device, [&, device] {
+            if (++answers == ConfigPages::ReadPageCount)
+                device->sendGarbage(unasked);
+        });
         TConfigReadJob read(m_session.get(), 1);
         QVERIFY(RunToEnd(read));
         QCOMPARE(read.outcome(), TDeviceJob::TOutcome::Done);
