@@ -400,10 +400,16 @@ private slots:
         TConnectedWindow connected;
         QVERIFY(Connect(connected, QStringLiteral("demo:K801")));
         QSignalSpy finished(connected.sheet, &THistorySheet::ReadFinished);
-        QTimer::singleShot(600, [] {
-            if (TFormBasicAnimate *progress = TFormBasicAnimate::current())
+        // Stop once the first records are in, however slowly the read starts.
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, &stopper, [&] {
+            TFormBasicAnimate *progress = TFormBasicAnimate::current();
+            if (progress && connected.grid().LastFilledRow() > 0) {
+                stopper.stop();
                 progress->btn_Close->click();
+            }
         });
+        stopper.start(20);
         const QString said = Read(connected, 200);
 
         QCOMPARE(finished.count(), 1);
