@@ -273,7 +273,7 @@ private slots:
         }
         // The quiet time after garbled answers is over before the check.
         if (!running)
-            QTRY_VERIFY(!m_connection->Session()->busy());
+            QTRY_VERIFY_WITH_TIMEOUT(!m_connection->Session()->busy(), JobWaitMs);
         QCOMPARE(m_connection->canRun(TDeviceConnection::TNeeds(needs)), refusal);
         const TJobVerdict verdict = TDeviceConnection::RefusalVerdict(refusal);
         QCOMPARE(verdict.WindowText(English), windowText);

@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(valuesDone.count(), 1);
         QCOMPARE(valuesPayload.toHex(), valuesSent.toHex());
         QCOMPARE(clockPayload.size(), 6);
-        QTRY_VERIFY(!m_session->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_session->busy(), JobWaitMs);
     }
 
     void lateAnswerAfterTheTimeOutIsDropped()
@@ -403,7 +403,7 @@ private slots:
         QVERIFY(RunToEnd(write));
         QCOMPARE(write.outcome(), TDeviceJob::TOutcome::Stopped);
         QCOMPARE(TVerifiedWriteJob::TStep(write.Failure().step), TVerifiedWriteJob::TStep::Write);
-        QTRY_VERIFY(!m_session->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_session->busy(), JobWaitMs);
         QVERIFY(device->framesWithCommand(TBasicProtocol::CmdWriteMemory) < ConfigPages::WritePageCount);
     }
 
