@@ -43,7 +43,9 @@ list(APPEND k80x_deb_depends "libc6" "libstdc++6" "libgcc-s1")
 list(JOIN k80x_deb_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # A shared archive on a PostgreSQL server needs its driver; a PC that keeps
 # the archive in its own file does without.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql (>= ${k80x_qt_minor})")
+# The Chinese windows and the Chinese PDF report draw their glyphs from a CJK
+# face; without one the report's Chinese comes out blank.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql (>= ${k80x_qt_minor}), fonts-noto-cjk | fonts-wqy-microhei")
 
 # ---- Windows ---------------------------------------------------------------
 set(k80x_ico ${PROJECT_BINARY_DIR}/packaging/icons/k80x.ico)
