@@ -355,7 +355,14 @@ bool TComm::QueueBytes(const QByteArray &bytes)
             Qt::QueuedConnection);
         return true;
     }
-    return d->port->write(bytes) == bytes.size();
+    if (d->port->write(bytes) != bytes.size())
+        return false;
+    // QSerialPort hands its buffer to the driver only on the event loop's next
+    // turn, which would put whatever the caller does after sending (drawing a
+    // page) between the reply and the next request. flush() writes now,
+    // without blocking; what the driver cannot take yet follows as before.
+    d->port->flush();
+    return true;
 }
 
 void TComm::TakeBytes(const QByteArray &bytes)

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -77,6 +78,22 @@ public:
             if (count <= 0)
                 break;
             m_received.append(buffer, qsizetype(count));
+        }
+        return m_received;
+    }
+
+    // What reaches the device end within timeoutMs while the program's event
+    // loop does not run (the program is busy after sending).
+    QByteArray receivedWithoutEventLoop(qsizetype count, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (received().size() < count) {
+            const qint64 leftMs = timeoutMs - clock.elapsed();
+            if (leftMs <= 0)
+                break;
+            pollfd readable{m_master, POLLIN, 0};
+            ::poll(&readable, 1, int(leftMs));
         }
         return m_received;
     }
@@ -339,6 +356,28 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(pty.received().size(), expected.size(), 10000);
         QCOMPARE(pty.received(), expected);
+    }
+
+    // A request is on the line when the write returns, not at the event
+    // loop's next turn: what the program does after sending (drawing the page
+    // just read) must not stand between a reply and the next request.
+    void writeReachesTheLineAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("version request") << TVersionProtocol().VersionRequest();
+        QTest::newRow("a page of 265 bytes") << Pattern(265, 3);
+    }
+    void writeReachesTheLineAtOnce()
+    {
+        QFETCH(QByteArray, bytes);
+        TPtyPair pty;
+        QVERIFY(pty.isValid());
+        TComm comm;
+        ConfigureAsUsed(comm, pty.slaveName());
+        comm.OpenPort();
+
+        QVERIFY(comm.WriteData(bytes.constData(), quint16(bytes.size())));
+        QCOMPARE(pty.receivedWithoutEventLoop(bytes.size(), 2000), bytes);
     }
 
     void sendDataTextAndEmptyQueue()
